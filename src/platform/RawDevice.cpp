@@ -1,0 +1,148 @@
+#include "platform/RawDevice.h"
+
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+#include "platform/RawDeviceFaults.h"
+
+namespace platform {
+namespace {
+
+constexpr size_t kDirectAlignment = 4096;
+
+struct FreeDeleter {
+  void operator()(void* p) const { std::free(p); }
+};
+
+}  // namespace
+
+RawDevice::~RawDevice() { Close(); }
+
+bool RawDevice::Fail(int error) {
+  error_ = error;
+  return false;
+}
+
+bool RawDevice::Open(const std::string& path, Access access, uint64_t base, bool direct) {
+  Close();
+  if (int e = faults::OpenFault(path)) return Fail(e);
+  int flags = O_CLOEXEC | (access == Access::ReadOnly ? O_RDONLY : O_RDWR);
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return Fail(errno);
+  const bool block = S_ISBLK(st.st_mode);
+  if (!block && !S_ISREG(st.st_mode)) return Fail(ENODEV);
+  if (block && access == Access::Exclusive) flags |= O_EXCL;
+  if (block && direct) flags |= O_DIRECT;
+  int fd = ::open(path.c_str(), flags);
+  if (fd < 0) return Fail(errno);
+  fd_ = fd;
+  path_ = path;
+  base_ = base;
+  position_ = 0;
+  block_ = block;
+  direct_ = block && direct;
+  error_ = 0;
+  return true;
+}
+
+void RawDevice::Close() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+  block_ = direct_ = false;
+  position_ = base_ = 0;
+}
+
+std::optional<uint64_t> RawDevice::Size() {
+  if (fd_ < 0) {
+    Fail(EBADF);
+    return std::nullopt;
+  }
+  if (int e = faults::MediumFault(path_)) {
+    Fail(e);
+    return std::nullopt;
+  }
+  uint64_t bytes = 0;
+  if (block_) {
+    if (::ioctl(fd_, BLKGETSIZE64, &bytes) != 0) {
+      Fail(errno);
+      return std::nullopt;
+    }
+  } else {
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0) {
+      Fail(errno);
+      return std::nullopt;
+    }
+    bytes = static_cast<uint64_t>(st.st_size);
+  }
+  return bytes > base_ ? bytes - base_ : 0;
+}
+
+int64_t RawDevice::Transfer(void* buffer, size_t count, bool write) {
+  if (fd_ < 0) return Fail(EBADF), -1;
+  if (write) {
+    int rule = faults::WriteFault(path_);
+    if (rule > 0) return Fail(rule), -1;
+    if (rule < 0) count /= 2;  // an injected short write
+  } else if (int e = faults::MediumFault(path_)) {
+    return Fail(e), -1;
+  }
+
+  // O_DIRECT needs aligned memory; callers' buffers go through an aligned copy.
+  std::unique_ptr<void, FreeDeleter> bounce;
+  char* io = static_cast<char*>(buffer);
+  if (direct_ && (reinterpret_cast<uintptr_t>(buffer) % kDirectAlignment) != 0) {
+    void* p = nullptr;
+    if (::posix_memalign(&p, kDirectAlignment, count ? count : kDirectAlignment) != 0) return Fail(ENOMEM), -1;
+    bounce.reset(p);
+    io = static_cast<char*>(p);
+    if (write) std::memcpy(io, buffer, count);
+  }
+
+  size_t done = 0;
+  while (done < count) {
+    const off_t at = static_cast<off_t>(base_ + position_ + done);
+    ssize_t n = write ? ::pwrite(fd_, io + done, count - done, at) : ::pread(fd_, io + done, count - done, at);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      Fail(errno);
+      position_ += done;
+      return -1;
+    }
+    if (n == 0) break;  // end of the device
+    done += static_cast<size_t>(n);
+  }
+  if (!write && bounce) std::memcpy(buffer, io, done);
+  position_ += done;
+  return static_cast<int64_t>(done);
+}
+
+int64_t RawDevice::Read(void* buffer, size_t count) { return Transfer(buffer, count, false); }
+
+int64_t RawDevice::Write(const void* buffer, size_t count) {
+  return Transfer(const_cast<void*>(buffer), count, true);
+}
+
+bool RawDevice::Sync() {
+  if (fd_ < 0) return Fail(EBADF);
+  if (int e = faults::MediumFault(path_)) return Fail(e);
+  if (::fsync(fd_) != 0) return Fail(errno);
+  return true;
+}
+
+bool RawDevice::FlushBuffers() {
+  if (!Sync()) return false;
+  // Dropping the cache needs CAP_SYS_ADMIN; a user in the disk group has synced all the same.
+  if (block_ && ::ioctl(fd_, BLKFLSBUF, 0) != 0 && errno != EPERM && errno != EACCES) return Fail(errno);
+  return true;
+}
+
+}  // namespace platform

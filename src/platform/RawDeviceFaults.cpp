@@ -1,0 +1,89 @@
+#include "platform/RawDeviceFaults.h"
+
+#include <cerrno>
+#include <mutex>
+#include <vector>
+
+namespace platform::faults {
+namespace {
+
+struct WriteRule {
+  std::string fragment;
+  int okWrites;
+  bool shortWrite;
+};
+
+struct Rules {
+  std::mutex lock;
+  std::vector<std::string> denied;
+  std::vector<std::string> vanished;
+  std::vector<WriteRule> writes;
+};
+
+Rules& TheRules() {
+  static Rules rules;
+  return rules;
+}
+
+bool Matches(const std::string& path, const std::string& fragment) {
+  return path.find(fragment) != std::string::npos;
+}
+
+}  // namespace
+
+void DenyOpen(const std::string& pathFragment) {
+  std::lock_guard<std::mutex> guard(TheRules().lock);
+  TheRules().denied.push_back(pathFragment);
+}
+
+void FailWrites(const std::string& pathFragment, int okWrites, bool shortWrite) {
+  std::lock_guard<std::mutex> guard(TheRules().lock);
+  TheRules().writes.push_back({pathFragment, okWrites, shortWrite});
+}
+
+void Vanish(const std::string& pathFragment) {
+  std::lock_guard<std::mutex> guard(TheRules().lock);
+  TheRules().vanished.push_back(pathFragment);
+}
+
+void Reset() {
+  Rules& r = TheRules();
+  std::lock_guard<std::mutex> guard(r.lock);
+  r.denied.clear();
+  r.vanished.clear();
+  r.writes.clear();
+}
+
+int MediumFault(const std::string& path) {
+  Rules& r = TheRules();
+  std::lock_guard<std::mutex> guard(r.lock);
+  for (const std::string& f : r.vanished)
+    if (Matches(path, f)) return ENOMEDIUM;
+  return 0;
+}
+
+int OpenFault(const std::string& path) {
+  if (int e = MediumFault(path)) return e;
+  Rules& r = TheRules();
+  std::lock_guard<std::mutex> guard(r.lock);
+  for (const std::string& f : r.denied)
+    if (Matches(path, f)) return EACCES;
+  return 0;
+}
+
+int WriteFault(const std::string& path) {
+  if (int e = MediumFault(path)) return e;
+  Rules& r = TheRules();
+  std::lock_guard<std::mutex> guard(r.lock);
+  for (WriteRule& w : r.writes) {
+    if (!Matches(path, w.fragment)) continue;
+    if (w.okWrites > 0) {
+      --w.okWrites;
+      continue;
+    }
+    return w.shortWrite ? -1 : EIO;
+  }
+  return 0;
+}
+
+}  // namespace platform::faults

@@ -1,0 +1,38 @@
+// The engine's diagnostic lines: formatted printf-style into at most 511 characters, written to
+// standard error and, when the diagnostics setting "debug log path" names a file, appended to it.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace platform {
+
+constexpr size_t kTraceLineMax = 512;  // buffer size, so at most 511 characters of text
+
+void TraceF(const char* file, int line, const char* fmt, ...) __attribute__((format(printf, 3, 4)));
+void TraceText(const char* file, int line, const std::string& text);
+
+// The diagnostics setting "debug log path"; empty (the default) writes no log file.
+void SetDebugLogPath(const std::string& path);
+std::string DebugLogPath();
+
+// Collects the trace lines of its lifetime (text only, without file and line) instead of echoing them
+// to standard error. Tests use it to check which lines a failure traced.
+class TraceCapture {
+ public:
+  TraceCapture();
+  ~TraceCapture();
+  TraceCapture(const TraceCapture&) = delete;
+  TraceCapture& operator=(const TraceCapture&) = delete;
+
+  std::vector<std::string> Lines() const;
+  bool Contains(const std::string& text) const;  // some line contains text
+  void Clear();
+
+ private:
+  std::vector<std::string>* lines_;  // registered with the sink, guarded by its lock
+};
+
+}  // namespace platform
+
+#define KRB_TRACE(...) ::platform::TraceF(__FILE__, __LINE__, __VA_ARGS__)

@@ -1,0 +1,123 @@
+#include "platform/RawDevice.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+
+#include "fixtures/SparseImage.h"
+#include "fixtures/TempDir.h"
+#include "platform/RawDeviceFaults.h"
+
+using platform::RawDevice;
+namespace faults = platform::faults;
+
+namespace {
+
+class RawDeviceTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    image = dir.File("card.img");
+    fixtures::CreateSparseImage(image, 4 * fixtures::kGiB);
+  }
+  void TearDown() override { faults::Reset(); }
+
+  fixtures::TempDir dir;
+  std::string image;
+};
+
+}  // namespace
+
+TEST_F(RawDeviceTest, ReadsAndWritesAtTheKeptPosition) {
+  RawDevice dev;
+  ASSERT_TRUE(dev.Open(image, RawDevice::Access::ReadWrite));
+  EXPECT_FALSE(dev.IsBlockDevice());
+  EXPECT_EQ(dev.Size(), 4 * fixtures::kGiB);
+
+  const auto a = fixtures::PatternSector(1), b = fixtures::PatternSector(2);
+  dev.Seek(3 * fixtures::kGiB);
+  ASSERT_EQ(dev.Write(a.data(), 512), 512);
+  ASSERT_EQ(dev.Write(b.data(), 512), 512);
+  EXPECT_EQ(dev.Position(), 3 * fixtures::kGiB + 1024);
+  EXPECT_EQ(fixtures::ReadAt(image, 3 * fixtures::kGiB + 512, 512), b);
+
+  std::vector<uint8_t> back(1024);
+  dev.Seek(3 * fixtures::kGiB);
+  ASSERT_EQ(dev.Read(back.data(), back.size()), 1024);
+  EXPECT_TRUE(std::equal(a.begin(), a.end(), back.begin()));
+  EXPECT_TRUE(dev.Sync());
+  EXPECT_TRUE(dev.FlushBuffers());
+}
+
+TEST_F(RawDeviceTest, ABaseOffsetMakesAWindowOntoTheImage) {
+  const uint64_t base = 128 * fixtures::kMiB;
+  fixtures::WriteAt(image, base, fixtures::PatternSector(7));
+  RawDevice volume;
+  ASSERT_TRUE(volume.Open(image, RawDevice::Access::ReadOnly, base));
+  EXPECT_EQ(volume.Size(), 4 * fixtures::kGiB - base);
+  std::vector<uint8_t> s(512);
+  ASSERT_EQ(volume.Read(s.data(), 512), 512);
+  EXPECT_EQ(s, fixtures::PatternSector(7));
+}
+
+TEST_F(RawDeviceTest, TransfersStopShortAtTheEnd) {
+  RawDevice dev;
+  ASSERT_TRUE(dev.Open(image, RawDevice::Access::ReadOnly));
+  std::vector<uint8_t> s(1024);
+  dev.Seek(4 * fixtures::kGiB - 512);
+  EXPECT_EQ(dev.Read(s.data(), 1024), 512);
+  dev.Seek(4 * fixtures::kGiB);
+  EXPECT_EQ(dev.Read(s.data(), 512), 0);
+}
+
+TEST_F(RawDeviceTest, OpeningFailsForMissingFilesAndNonDevices) {
+  RawDevice dev;
+  EXPECT_FALSE(dev.Open(dir.File("missing.img"), RawDevice::Access::ReadOnly));
+  EXPECT_EQ(dev.LastError(), ENOENT);
+  EXPECT_FALSE(dev.Open(dir.Path().string(), RawDevice::Access::ReadOnly));
+  EXPECT_EQ(dev.LastError(), ENODEV);
+  EXPECT_FALSE(dev.IsOpen());
+}
+
+TEST_F(RawDeviceTest, InjectedAccessDenied) {
+  faults::DenyOpen("card.img");
+  RawDevice dev;
+  EXPECT_FALSE(dev.Open(image, RawDevice::Access::ReadWrite));
+  EXPECT_EQ(dev.LastError(), EACCES);
+}
+
+TEST_F(RawDeviceTest, InjectedFailingAndShortWrites) {
+  struct Case {
+    bool shortWrite;
+    int64_t third;
+    int error;
+  };
+  for (Case c : {Case{false, -1, EIO}, Case{true, 256, 0}}) {
+    SCOPED_TRACE(c.shortWrite);
+    faults::Reset();
+    faults::FailWrites("card.img", 2, c.shortWrite);
+    RawDevice dev;
+    ASSERT_TRUE(dev.Open(image, RawDevice::Access::ReadWrite));
+    const auto s = fixtures::PatternSector(0);
+    EXPECT_EQ(dev.Write(s.data(), 512), 512);
+    EXPECT_EQ(dev.Write(s.data(), 512), 512);
+    EXPECT_EQ(dev.Write(s.data(), 512), c.third);
+    if (c.error) {
+      EXPECT_EQ(dev.LastError(), c.error);
+    }
+    EXPECT_NE(dev.Write(s.data(), 512), 512);  // the fault persists
+  }
+}
+
+TEST_F(RawDeviceTest, AVanishedMediumFailsEverything) {
+  RawDevice dev;
+  ASSERT_TRUE(dev.Open(image, RawDevice::Access::ReadWrite));
+  faults::Vanish("card.img");
+  std::vector<uint8_t> s(512);
+  EXPECT_EQ(dev.Read(s.data(), 512), -1);
+  EXPECT_EQ(dev.LastError(), ENOMEDIUM);
+  EXPECT_EQ(dev.Write(s.data(), 512), -1);
+  EXPECT_FALSE(dev.Size());
+  EXPECT_FALSE(dev.Sync());
+  RawDevice again;
+  EXPECT_FALSE(again.Open(image, RawDevice::Access::ReadOnly));
+}
