@@ -19,18 +19,18 @@ configure_and_build() {  # dir, cmake options...
 
 step "build and test"
 configure_and_build build -DCMAKE_BUILD_TYPE=RelWithDebInfo
-(cd build && ctest -j "$JOBS" --output-on-failure)
+(cd build && ctest -j "$JOBS" --timeout 600 --output-on-failure)
 
 step "non-GUI tests under AddressSanitizer + UndefinedBehaviorSanitizer"
 configure_and_build build-asan -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DKRB_SANITIZE=address,undefined
 (cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-  ctest -j "$JOBS" -LE gui --output-on-failure)
+  ctest -j "$JOBS" --timeout 900 -LE gui --output-on-failure)
 
 step "thread tests under ThreadSanitizer"
 configure_and_build build-tsan -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DKRB_SANITIZE=thread
-(cd build-tsan && TSAN_OPTIONS=halt_on_error=1 ctest -j "$JOBS" -L thread --output-on-failure)
+(cd build-tsan && TSAN_OPTIONS=halt_on_error=1 ctest -j "$JOBS" --timeout 900 -L thread --output-on-failure)
 
 step "fuzz targets, ${FUZZ_SECONDS} s each"
 configure_and_build build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \

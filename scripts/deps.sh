@@ -8,7 +8,7 @@ PACKAGES=(
   # tests and benchmarks
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   # libraries
-  nlohmann-json3-dev libssl-dev
+  nlohmann-json3-dev libssl-dev libjpeg62-turbo-dev
   libavcodec-dev libavformat-dev libavutil-dev libswscale-dev
   # independent tools that check what the program writes
   ffmpeg mtools dosfstools python3

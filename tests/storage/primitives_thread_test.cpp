@@ -195,7 +195,9 @@ TEST(TevMutex, AnyThreadMayUnlockAndExactlyOneWaiterPasses) {
   while (passed < 1) std::this_thread::sleep_for(1ms);
   std::this_thread::sleep_for(20ms);
   EXPECT_EQ(passed, 1);
+  // Like an event, a second unlock while already free frees no one more: wait for each pass.
   m.Unlock();
+  while (passed < 2) std::this_thread::sleep_for(1ms);
   m.Unlock();
   for (auto& t : waiters) t.join();
   EXPECT_EQ(passed, 3);

@@ -28,6 +28,6 @@ int InspectDrives(const std::vector<std::string>&) {
   return 0;
 }
 
-krbinspect::Registration reg("drives", "drives", InspectDrives);
+tools::Registration reg("drives", "drives", InspectDrives);
 
 }  // namespace

@@ -1,4 +1,4 @@
-// krbinspect's sub-commands register themselves here, one file each.
+// The tools' sub-commands register themselves here, one file each.
 #pragma once
 
 #include <functional>
@@ -7,9 +7,10 @@
 #include <string>
 #include <vector>
 
-namespace krbinspect {
+namespace tools {
 
-// Thrown by a command for input it cannot read: main prints the message on one line and exits with 2.
+// Thrown by a command for input it cannot read: the program prints the message on one line and
+// exits with 2.
 struct InputError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
@@ -29,4 +30,7 @@ struct Registration {
   }
 };
 
-}  // namespace krbinspect
+// main() of a tool: runs the sub-command named by argv[1].
+int RunCommand(const char* program, int argc, char** argv);
+
+}  // namespace tools
