@@ -12,6 +12,8 @@ PACKAGES=(
   libavcodec-dev libavformat-dev libavutil-dev libswscale-dev
   # independent tools that check what the program writes
   ffmpeg mtools dosfstools python3
+  # time-zone data (the time zone written to the card)
+  tzdata
 )
 
 missing=()
