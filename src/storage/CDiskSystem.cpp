@@ -9,6 +9,7 @@
 #include <memory>
 #include <new>
 
+#include "platform/DiskSize.h"
 #include "platform/FatRoot.h"
 #include "platform/Mounts.h"
 #include "platform/ProgramFile.h"
@@ -134,17 +135,14 @@ bool CDiskSystem::GetCardInfo(char driveLetter, int* physicalDrive, int* partiti
   int dummy = 0;
   if (!error) error = &dummy;
   *error = kCardNotReachable;
-  // 1-2. the volume and its device number
+  // 1-2. the volume and its device number. Only their presence is needed here: a user without access
+  // to the card still learns its size, and the operation then fails on opening the drive.
   const auto drive = platform::DriveTable::FindByLetter(driveLetter);
-  if (!drive) return false;
-  platform::RawDevice volume;
-  if (!OpenVolume(*drive, volume)) return false;
+  if (!drive || !platform::DiskPresent(drive->volumePath)) return false;
   if (physicalDrive) *physicalDrive = drive->deviceNumber;
   if (partition) *partition = drive->partitionNumber;
   // 3. the size of the whole card
-  platform::RawDevice disk;
-  if (!disk.Open(drive->diskPath, platform::RawDevice::Access::ReadOnly)) return false;
-  const auto bytes = disk.Size();
+  const auto bytes = platform::DiskSizeBytes(drive->diskPath);
   if (!bytes) return false;
   const uint64_t count = *bytes / kSectorSize;
   if (sectors) *sectors = count;

@@ -79,7 +79,8 @@ class CDiskSystem : public CStoReader {
   // The hours as an unsigned byte (0 to 255); -1 card not reachable or failed.
   int WriteTimeZone(const std::string& drive, int hours);
   // slotMiB 0 lets the image choose; 120 and 125 name a slot. 0 done; -5 image refused; -6 out of
-  // memory; -7 card not formatted by this system; -1 card not reachable or a write failed.
+  // memory; -7 card not formatted by this system (PC-area label, or no valid recording volume behind
+  // which the time zone is written afterwards); -1 card not reachable or a write failed.
   int WriteFirmware(const std::string& drive, const uint8_t* image, uint32_t size, uint32_t checksum1,
                     uint32_t checksum2, uint32_t slotMiB);
   // 0 done (the figures are shown in an information message); -1 failed.

@@ -283,6 +283,10 @@ int CDiskSystem::WriteFirmware(const std::string& drive, const uint8_t* image, u
   if (sector[510] != 0x55 || sector[511] != 0xAA) return finish(kNotOurCard);
   if (Le32(sector + 32) == 0 && !ReadAt(kSectorSize, sector, kSectorSize)) return finish(kCardNotReachable);
   if (std::memcmp(sector + 43, "PZFS", 4) != 0) return finish(kNotOurCard);
+  // The time zone is written after the image: a card whose settings sector cannot be found is refused
+  // now, before anything is written, rather than left with new firmware and a failed operation.
+  uint8_t buffer1[kSectorSize], buffer2[kSectorSize];
+  if (PrepareRecordArea(sectors, buffer1, buffer2, false) == 0) return finish(kNotOurCard);
   // 5. the slot header
   std::unique_ptr<uint8_t[]> unit;
   try {

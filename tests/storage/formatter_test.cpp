@@ -278,9 +278,10 @@ TEST_F(FormatterTest, MissingCardFailsTheQuery) {
   const std::vector<uint8_t> pcArea = CDiskSystem::MakePcAreaTemplate();
   EXPECT_FALSE(writer.FormatCard("E:", pcArea.data(), static_cast<uint32_t>(pcArea.size()), nullptr, nullptr, &error));
   EXPECT_EQ(error, -1);
+  // the card is there, but the drive does not open: no format, and no size error either
   faults::DenyOpen(image);
   EXPECT_FALSE(Format(&error));
-  EXPECT_EQ(error, -1);
+  EXPECT_EQ(error, 0);
   EXPECT_EQ(fixtures::AllocatedBytes(image), 0u);
 }
 
