@@ -1,14 +1,16 @@
-// Until the cipher is built no type is known: no cipher is made, and no enciphered recording opens.
+// The cipher factory: the file object makes and destroys its cipher by type through these two.
 #include "storage/CryptoFactory.h"
 
-#include "storage/CryptoI.h"
+#include "storage/RC5.h"
 
-CryptoI* CreateCrypto(int32_t) { return nullptr; }
-
-bool DestroyCrypto(CryptoI* cipher) {
-  if (!cipher) return false;
-  delete cipher;
-  return true;
+CryptoI* CreateCrypto(int32_t type) {
+  if (type == RC5::kType) return new RC5();
+  return nullptr;
 }
 
-bool OpenEncipheredRecording(FileIOInstance&, const std::string&, const uint8_t[12]) { return false; }
+// Only a cipher of a type this factory makes is destroyed; any other is not ours to delete.
+bool DestroyCrypto(CryptoI* cipher) {
+  if (cipher == nullptr || cipher->GetType() != RC5::kType) return false;
+  delete static_cast<RC5*>(cipher);
+  return true;
+}
