@@ -140,6 +140,7 @@ TEST(CryptoFactory, MakesRC5ForTypeOneOnly) {
 }
 
 TEST(PasswordList, KeepsOneKeyPerExactName) {
+  const size_t before = PasswordEntries().size();  // the list is process-wide
   EXPECT_EQ(FindPassword("/rec/A.AVI"), nullptr);
   SetPassword("/rec/A.AVI", "first");
   SetPassword("/rec/B.AVI", "other");
@@ -148,7 +149,7 @@ TEST(PasswordList, KeepsOneKeyPerExactName) {
   EXPECT_EQ(FindPassword("/rec/a.avi"), nullptr) << "names compare case-sensitively";
   SetPassword("/rec/C.AVI", nullptr);
   EXPECT_EQ(FindPassword("/rec/C.AVI"), nullptr);
-  EXPECT_EQ(PasswordEntries().size(), 2u);
+  EXPECT_EQ(PasswordEntries().size(), before + 2);
 }
 
 }  // namespace
