@@ -161,9 +161,10 @@ TEST_F(DiskFileIOTest, ReadInsideWindowDoesNotTouchTheFile) {
 
 TEST_F(DiskFileIOTest, CipherAttachment) {
   {
-    DiskFileIO f;  // the production factory knows no cipher yet
+    DiskFileIO f;  // the production factory makes RC5 for type 1 only
     EXPECT_FALSE(f.SetCrypto(0, "key"));
-    EXPECT_FALSE(f.SetCrypto(1, "key"));
+    EXPECT_TRUE(f.SetCrypto(1, "key"));
+    EXPECT_FALSE(f.SetCrypto(2, "key"));
   }
   DiskFileIO f(kXorFactory);
   ASSERT_NE(f.Open(path, "rb"), 0);
