@@ -1,0 +1,103 @@
+// krbinspect avi FILE: what the AVI reader reads from a recording file, as one JSON object. Each
+// section below adds its keys; a further section is one more function in kSections.
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "Command.h"
+#include "storage/AVIDec.h"
+#include "storage/DiskFileIO.h"
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+std::string FourCCText(uint32_t id) {
+  std::string s(4, ' ');
+  for (int i = 0; i < 4; ++i) {
+    const char c = static_cast<char>(id >> (24 - 8 * i));
+    s[i] = (c >= 0x20 && c < 0x7F) ? c : '?';
+  }
+  return s;
+}
+
+// The headers: magic, form, rate, declared frames, sizes and the stream codes.
+void Headers(AVIDec& dec, Json& out) {
+  const AVIReadCtx& c = *dec.GetReadCtx();
+  const WaveFormat* wave = dec.GetStreamInfo();
+  const AudioFormat* audio = dec.GetAudioFormat();
+  out["magic"] = FourCCText(c.magic);
+  out["form"] = FourCCText(c.formType);
+  out["fps"] = dec.GetFps();
+  out["frames"] = dec.GetFrameCount();
+  out["width"] = dec.GetVideoFormat()->width;
+  out["height"] = dec.GetVideoFormat()->height;
+  out["video_codec"] = dec.GetVideoFormat()->code;
+  out["audio_codec"] = audio ? audio->code : 0;
+  out["audio"] = {{"channels", wave->channels}, {"rate", wave->samplesPerSec}, {"bits", wave->bitsPerSample}};
+  out["index_entries"] = c.index.size();
+}
+
+// Everything the player would get, start to end: frames, audio chunks, time stamps and the user
+// blocks behind the audio chunks.
+void Streams(AVIDec& dec, Json& out) {
+  dec.SeekVideo(0, 0);
+  uint64_t videoRead = 0;
+  int64_t first = -1, last = -1;
+  MediaFrame* frame = nullptr;
+  while (dec.ReadNextVideo(&frame)) {
+    if (first < 0) first = frame->timestamp;
+    last = frame->timestamp;
+    ++videoRead;
+  }
+  dec.FreeVideo(frame);
+  Json trailers = Json::array();
+  uint64_t audioRead = 0;
+  MediaPacket* packet = nullptr;
+  while (dec.ReadAudio(&packet)) {
+    if (packet->userBlockSize) {
+      trailers.push_back({{"type", "USR1"}, {"audio_chunk", audioRead}, {"length", packet->userBlockSize - kUserBlockHeader}});
+    }
+    ++audioRead;
+  }
+  dec.FreeAudio(packet);
+  out["video_read"] = videoRead;
+  out["audio_read"] = audioRead;
+  out["first_ns"] = first < 0 ? Json(nullptr) : Json(first);  // null: no frame was read
+  out["last_ns"] = last < 0 ? Json(nullptr) : Json(last);
+  out["trailers"] = trailers;
+}
+
+// The recorder logs behind video chunks, as the raw-chunk reader takes them through the index.
+void RecorderLogs(AVIDec& dec, Json& out) {
+  const AVIReadCtx& c = *dec.GetReadCtx();
+  AVIChunk* chunk = nullptr;
+  for (uint32_t n = 0; n < c.index.size(); ++n) {
+    if (c.index[n].id != kIdVideoDb && c.index[n].id != kIdVideoDc) continue;
+    if (!dec.ReadChunk(&chunk, n) || std::memcmp(chunk->data + chunk->size, "RLOG", 4) != 0) continue;
+    const uint8_t* h = chunk->data + chunk->size;
+    const uint32_t length = h[8] | h[9] << 8 | h[10] << 16 | static_cast<uint32_t>(h[11]) << 24;
+    out["trailers"].push_back({{"type", "RLOG"}, {"index_entry", n}, {"length", length}});
+  }
+  dec.FreeChunk(chunk);
+}
+
+using Section = void (*)(AVIDec&, Json&);
+constexpr Section kSections[] = {Headers, Streams, RecorderLogs};
+
+int InspectAvi(const std::vector<std::string>& args) {
+  if (args.size() != 1) throw tools::InputError("usage: krbinspect avi FILE");
+  DiskFileIO file;
+  AVIDec dec(&file);
+  if (dec.Open(args[0], true) != 0) throw tools::InputError("cannot read " + args[0] + " as an AVI recording");
+  Json out = Json::object();
+  for (Section section : kSections) section(dec, out);
+  std::printf("%s\n", out.dump(2).c_str());
+  return 0;
+}
+
+tools::Registration reg("avi", "avi FILE", InspectAvi);
+
+}  // namespace
