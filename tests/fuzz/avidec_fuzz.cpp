@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/Trace.h"
 #include "storage/AVIDec.h"
 #include "storage/DiskFileIO.h"
 
@@ -31,6 +32,7 @@ constexpr int kMaxReads = 100000;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!WriteInput(data, size)) return 0;
+  platform::TraceCapture quiet;  // the reader's trace lines would only slow the run
   DiskFileIO file;
   AVIDec dec(&file);
   if (dec.Open(InputPath(), true) != 0) return 0;
