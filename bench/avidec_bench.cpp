@@ -1,0 +1,144 @@
+// Reading every video frame of a 128 MiB recording: through AVIDec, through libavformat's
+// av_read_frame on the same file, and as a raw sequential read of the file, in one run; prints
+// AVIDec's time against each peer.
+//
+// Build: cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo && cmake --build build --target avidec_bench
+// Run:   build/bench/avidec_bench        (the recording is written to a temporary folder first and is
+//        read from the page cache by all three, so the ratios compare parsing and copying, not the disk)
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+extern "C" {
+#include <libavformat/avformat.h>
+}
+
+#include "fixtures/AviBuilder.h"
+#include "fixtures/MjpegFrame.h"
+#include "fixtures/TempDir.h"
+#include "storage/AVIDec.h"
+#include "storage/DiskFileIO.h"
+
+namespace {
+
+constexpr uint64_t kRecordingBytes = 128ull * 1024 * 1024;
+constexpr int kWidth = 1280, kHeight = 720, kFps = 30;
+constexpr size_t kRingRoom = 2'359'296;  // the player's reserve behind the video ring's write pointer
+
+const std::string& Recording() {
+  static fixtures::TempDir dir;
+  static const std::string path = [] {
+    std::vector<std::vector<uint8_t>> frames;
+    for (int i = 0; i < kFps; ++i) frames.push_back(fixtures::MakeJpegFrame(kWidth, kHeight, i, 90));
+    fixtures::AviBuilder b;
+    b.width = kWidth;
+    b.height = kHeight;
+    b.rate = kFps;
+    uint64_t bytes = 0;
+    const uint64_t perSecond = [&] {
+      uint64_t n = 32000;
+      for (const auto& f : frames) n += f.size() + 8;
+      return n;
+    }();
+    while (bytes + perSecond <= kRecordingBytes) {
+      b.Seconds(1, [&](int n) { return frames[n % kFps]; });
+      bytes += perSecond;
+    }
+    const std::string p = dir.File("bench.avi");
+    b.Write(p);
+    return p;
+  }();
+  return path;
+}
+
+void BM_AviDec(benchmark::State& state) {
+  std::vector<uint8_t> ring(kRingRoom);
+  int64_t bytes = 0;
+  for (auto _ : state) {
+    DiskFileIO file;
+    AVIDec dec(&file);
+    if (dec.Open(Recording(), true) != 0) {
+      state.SkipWithError("open failed");
+      return;
+    }
+    MediaFrame frame{};
+    frame.data = ring.data();
+    frame.capacity = static_cast<uint32_t>(ring.size());
+    while (dec.ReadVideoInto(&frame, 0)) bytes += frame.size;
+    benchmark::DoNotOptimize(ring.data());
+  }
+  state.SetBytesProcessed(bytes);
+}
+
+void BM_LibAvFormat(benchmark::State& state) {
+  int64_t bytes = 0;
+  for (auto _ : state) {
+    AVFormatContext* ctx = nullptr;
+    if (avformat_open_input(&ctx, Recording().c_str(), nullptr, nullptr) != 0) {
+      state.SkipWithError("open failed");
+      return;
+    }
+    avformat_find_stream_info(ctx, nullptr);
+    for (unsigned i = 0; i < ctx->nb_streams; ++i) {
+      if (ctx->streams[i]->codecpar->codec_type != AVMEDIA_TYPE_VIDEO) ctx->streams[i]->discard = AVDISCARD_ALL;
+    }
+    AVPacket* packet = av_packet_alloc();
+    while (av_read_frame(ctx, packet) >= 0) {
+      bytes += packet->size;
+      av_packet_unref(packet);
+    }
+    av_packet_free(&packet);
+    avformat_close_input(&ctx);
+  }
+  state.SetBytesProcessed(bytes);
+}
+
+void BM_RawRead(benchmark::State& state) {
+  std::vector<uint8_t> buffer(1 << 20);
+  int64_t bytes = 0;
+  for (auto _ : state) {
+    FILE* f = std::fopen(Recording().c_str(), "rb");
+    size_t n;
+    while ((n = std::fread(buffer.data(), 1, buffer.size(), f)) > 0) bytes += static_cast<int64_t>(n);
+    std::fclose(f);
+    benchmark::DoNotOptimize(buffer.data());
+  }
+  state.SetBytesProcessed(bytes);
+}
+
+BENCHMARK(BM_AviDec)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LibAvFormat)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RawRead)->Unit(benchmark::kMillisecond);
+
+// Keeps the time of one pass of each benchmark for the ratios.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& r : runs) {
+      if (r.run_type == Run::RT_Iteration && !r.error_occurred) seconds[r.benchmark_name()] = r.GetAdjustedRealTime();
+    }
+    ConsoleReporter::ReportRuns(runs);
+  }
+  std::map<std::string, double> seconds;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  std::printf("recording: %s\n", Recording().c_str());
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  const double dec = reporter.seconds["BM_AviDec"];
+  const double av = reporter.seconds["BM_LibAvFormat"];
+  const double raw = reporter.seconds["BM_RawRead"];
+  if (dec > 0 && av > 0 && raw > 0) {
+    std::printf("AVIDec / raw sequential read: %.2fx (goal: at most 1.2x)\n", dec / raw);
+    std::printf("AVIDec / libavformat av_read_frame: %.2fx (goal: below 1x)\n", dec / av);
+  }
+  benchmark::Shutdown();
+  return 0;
+}
