@@ -14,15 +14,16 @@
 
 #include "platform/DriveTable.h"
 #include "storage/FormatProgress.h"
+#include "storage/QDiskSystem.h"
 #include "storage/StoReader.h"
 
 namespace platform {
 class RawDevice;
 }
 
-// Card layout written here and read back by the card file system.
-constexpr uint64_t VBR_START_ADDR = 0x8000000;          // recording volume, 128 MiB
-constexpr uint32_t kVbrStartSector = 0x40000;
+// Card layout written here and read back by the card file system (which gives VBR_START_ADDR and
+// kLockMapOffset).
+constexpr uint32_t kVbrStartSector = 0x40000;          // VBR_START_ADDR in sectors
 constexpr uint64_t kSizeRuleSectors = 0x400000;         // cards of 2 GiB or less are refused
 constexpr uint64_t kFirmwareSlot1Addr = 0x7800000;      // 120 MiB, 5 MiB long
 constexpr uint64_t kFirmwareSlot2Addr = 0x7D00000;      // 125 MiB, 3 MiB long
@@ -31,7 +32,6 @@ constexpr uint32_t kRecordingClusters = 4096;           // 128 MiB of 32 KiB clu
 constexpr uint32_t kRecordingBytes = 0x8000000;
 constexpr uint32_t kMaxRecordings = 256;                // what the 8 KiB directory holds
 constexpr uint32_t kDirectoryBytes = 0x2000;
-constexpr uint32_t kLockMapOffset = 0x2000;             // from the root cluster
 constexpr uint32_t kSignatureOffset = 0x2200;
 constexpr uint32_t kSettingsOffset = 0x2400;
 

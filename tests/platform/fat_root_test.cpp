@@ -6,6 +6,7 @@
 
 #include "../storage/CardWriterChecks.h"
 #include "fixtures/Bytes.h"
+#include "fixtures/CardImageBuilder.h"
 #include "fixtures/SparseImage.h"
 #include "fixtures/TempDir.h"
 #include "platform/RawDeviceFaults.h"

@@ -1,6 +1,5 @@
 // What the card-writer tests use to check a card image with independent tools: running a command,
-// carving a part of a sparse image into a file of its own (only its written extents are copied), and
-// reading little-endian fields.
+// reading what fsck.fat says, the disk space an image takes.
 #pragma once
 
 #include <fcntl.h>
@@ -32,34 +31,6 @@ inline ToolRun RunTool(const std::string& command) {
   const int status = ::pclose(p);
   run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return run;
-}
-
-// Copies [offset, offset + length) of src into a new sparse file dst, extent by extent.
-inline void CarveImage(const std::string& src, uint64_t offset, uint64_t length, const std::string& dst) {
-  const int in = ::open(src.c_str(), O_RDONLY);
-  const int out = ::open(dst.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  if (in < 0 || out < 0) throw std::runtime_error("carve: cannot open");
-  if (::ftruncate(out, static_cast<off_t>(length)) != 0) throw std::runtime_error("carve: truncate");
-  std::vector<char> buffer(1 << 20);
-  off_t at = static_cast<off_t>(offset);
-  const off_t end = static_cast<off_t>(offset + length);
-  while (at < end) {
-    off_t data = ::lseek(in, at, SEEK_DATA);
-    if (data < 0 || data >= end) break;
-    off_t hole = ::lseek(in, data, SEEK_HOLE);
-    if (hole < 0 || hole > end) hole = end;
-    for (off_t p = data; p < hole;) {
-      const size_t want = static_cast<size_t>(std::min<off_t>(hole - p, static_cast<off_t>(buffer.size())));
-      const ssize_t r = ::pread(in, buffer.data(), want, p);
-      if (r <= 0) throw std::runtime_error("carve: read");
-      if (::pwrite(out, buffer.data(), static_cast<size_t>(r), p - static_cast<off_t>(offset)) != r)
-        throw std::runtime_error("carve: write");
-      p += r;
-    }
-    at = hole;
-  }
-  ::close(in);
-  ::close(out);
 }
 
 // What fsck.fat -n reports beyond what the recorder's own layout makes it say. The layout is binding, and

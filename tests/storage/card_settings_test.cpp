@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "fixtures/Bytes.h"
+#include "fixtures/CardImageBuilder.h"
 #include "fixtures/SparseImage.h"
 #include "fixtures/TempDir.h"
 #include "platform/Clock.h"

@@ -5,12 +5,14 @@
 #include <set>
 
 #include "fixtures/Bytes.h"
+#include "fixtures/CardImageBuilder.h"
 #include "fixtures/SparseImage.h"
 #include "fixtures/TempDir.h"
 #include "platform/ProgramFile.h"
 #include "platform/RawDeviceFaults.h"
 #include "platform/TimeZone.h"
 #include "storage/CDiskSystem.h"
+#include "storage/QDiskSystem.h"
 #include "storage/CardWriterChecks.h"
 
 using fixtures::kGiB;
@@ -344,4 +346,42 @@ TEST_F(FormatterTest, FormatFat32FailsOnAFailedWrite) {
   faults::FailWrites(image, 3);
   EXPECT_FALSE(writer.FormatFAT32("D:", nullptr, nullptr));
   EXPECT_EQ(fixtures::ReadAt(image, 0, 512)[510], 0);  // never made valid
+}
+
+// The card file system reads what the formatter laid down, and what the recorder then put into the
+// slots; the card-image builder, written apart from the formatter, finds the same layout.
+TEST_F(FormatterTest, FormattedCardIsReadBackByTheCardFileSystem) {
+  for (uint64_t size : {4 * kGiB + 256 * kMiB, 33296385 * kSector}) {
+    SCOPED_TRACE(size);
+    const std::string image = Card(size);
+    fixtures::ScopedCardImages cards({image});
+    int error = -3;
+    ASSERT_TRUE(Format(&error));
+    const fixtures::CardLayout layout = fixtures::ReadCardLayout(image);
+    EXPECT_EQ(layout.fileCount, writer.FileCount());
+    EXPECT_EQ(layout.dataStart, kVolume + writer.DataStart() * kSector);
+    const std::string built = dir.File("built.img");
+    const fixtures::CardLayout reference = fixtures::FormatCardImage(built, size);
+    EXPECT_EQ(reference.dataStart, layout.dataStart);
+    EXPECT_LE(reference.fileCount, 256u);
+    std::filesystem::remove(built);
+
+    fixtures::CardRecordingSpec rec;
+    fixtures::FillRecordingSlot(image, layout, 0, rec);
+    fixtures::FillRecordingSlot(image, layout, 1, rec);
+    fixtures::SetLockWord(image, layout, 1, fixtures::kLockShock);
+
+    QDiskSystem fs;
+    ASSERT_EQ(fs.Init('D', 1), 0);
+    const std::vector<DirFileEntry> entries = fs.GetFileEntries();
+    ASSERT_EQ(entries.size(), writer.FileCount());
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(&entries[0]), 11), "PICT0001AVI");
+    EXPECT_EQ(entries[1].LockWord(), fixtures::kLockShock);
+    EXPECT_EQ(entries.back().FirstCluster(), 3 + 4096 * (writer.FileCount() - 1));
+    EXPECT_EQ(fs.GetLockMapAddr(), layout.LockMapAddr());
+    QDiskFileIO file;
+    ASSERT_EQ(fs.OpenFile("PICT0002", &file, 'r'), 0);
+    file.Close();
+    fs.Uninit();
+  }
 }
