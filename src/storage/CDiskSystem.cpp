@@ -417,6 +417,8 @@ bool CDiskSystem::FormatCard(const std::string& drive, const uint8_t* pcArea, ui
   // The template must be whole sectors and end inside the FAT16 area.
   if (!pcArea || size < kSectorSize || size % kSectorSize != 0 || size > kFirmwareSlot1Addr) return false;
   if (sectors > 0xFFFFFFFFull) return false;  // the boot sectors hold 32-bit counts
+  // A card beyond the geometry table is refused before its first sector is rewritten.
+  if (!GetCHSGeometry(sectors - kVbrStartSector, nullptr, nullptr, nullptr)) return false;
   const auto card = platform::DriveTable::FindByLetter(drive[0]);
   if (!card) return false;
   // 2.

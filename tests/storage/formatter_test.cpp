@@ -273,6 +273,17 @@ TEST_F(FormatterTest, TwoGibibyteCardIsRefusedUntouched) {
   EXPECT_TRUE(writer.FormatFAT32("D:", nullptr, nullptr));
 }
 
+// A card beyond the geometry table is refused before anything is written.
+TEST_F(FormatterTest, CardBeyondTheGeometryTableIsRefusedUntouched) {
+  const std::string large = Card(512ull * (0x40000 + 134217729));
+  fixtures::ScopedCardImages cards({large});
+  int error = 3;
+  EXPECT_FALSE(Format(&error));
+  EXPECT_EQ(error, 0);
+  EXPECT_FALSE(writer.FormatFAT32("D:", nullptr, nullptr));
+  EXPECT_EQ(fixtures::AllocatedBytes(large), 0u);
+}
+
 TEST_F(FormatterTest, MissingCardFailsTheQuery) {
   const std::string image = Card(4 * kGiB);
   fixtures::ScopedCardImages cards({image});
