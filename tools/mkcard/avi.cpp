@@ -1,0 +1,284 @@
+// mkcard avi FILE: an ordinary recording as the recorder's backups look: Motion-JPEG video, one audio
+// chunk behind every second of frames (16-bit PCM or IMA ADPCM), then the recorder-data chunks (GPS,
+// G-sensor, image quality, recorder header), optionally enciphered under a key.
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "Command.h"
+#include "fixtures/MjpegFrame.h"
+#include "storage/AVIEnc.h"
+#include "storage/DiskFileIO.h"
+#include "storage/OwnerId.h"
+#include "storage/PZAviHeader.h"
+#include "storage/RC5.h"
+#include "storage/RecorderChunkWriter.h"
+
+namespace {
+
+constexpr uint32_t kFps = 30;
+constexpr uint32_t kPcmRate = 16000;
+// The recorder's IMA ADPCM: 256-byte mono blocks of 505 samples, 32 of them a second.
+constexpr uint32_t kAdpcmRate = 16160;
+constexpr uint32_t kAdpcmBlock = 256;
+constexpr uint32_t kAdpcmSamplesPerBlock = 505;
+constexpr uint32_t kAdpcmBytesPerSecond = kAdpcmRate / kAdpcmSamplesPerBlock * kAdpcmBlock;  // 8192
+constexpr uint32_t kGSensorPerSecond = 10;
+
+uint64_t Number(const std::string& option, const std::string& text) {
+  char* end = nullptr;
+  const unsigned long long v = std::strtoull(text.c_str(), &end, 0);
+  if (text.empty() || *end != '\0') throw tools::InputError(option + ": not a number: " + text);
+  return v;
+}
+
+void Put16(std::vector<uint8_t>& v, size_t at, uint16_t x) {
+  v[at] = uint8_t(x);
+  v[at + 1] = uint8_t(x >> 8);
+}
+void Put32(std::vector<uint8_t>& v, size_t at, uint32_t x) {
+  for (int i = 0; i < 4; ++i) v[at + i] = uint8_t(x >> (8 * i));
+}
+void Put16BE(std::vector<uint8_t>& v, size_t at, uint16_t x) {
+  v[at] = uint8_t(x >> 8);
+  v[at + 1] = uint8_t(x);
+}
+void Put32BE(std::vector<uint8_t>& v, size_t at, uint32_t x) {
+  for (int i = 0; i < 4; ++i) v[at + i] = uint8_t(x >> (24 - 8 * i));
+}
+
+// IMA ADPCM (the published step and index tables), one 256-byte mono block from 505 samples.
+std::vector<uint8_t> EncodeImaBlock(const int16_t* s, int& predictor, int& index) {
+  static const int kSteps[89] = {
+      7,     8,     9,     10,    11,    12,    13,    14,    16,    17,    19,    21,    23,    25,    28,
+      31,    34,    37,    41,    45,    50,    55,    60,    66,    73,    80,    88,    97,    107,   118,
+      130,   143,   157,   173,   190,   209,   230,   253,   279,   307,   337,   371,   408,   449,   494,
+      544,   598,   658,   724,   796,   876,   963,   1060,  1166,  1282,  1411,  1552,  1707,  1878,  2066,
+      2272,  2499,  2749,  3024,  3327,  3660,  4026,  4428,  4871,  5358,  5894,  6484,  7132,  7845,  8630,
+      9493,  10442, 11487, 12635, 13899, 15289, 16818, 18500, 20350, 22385, 24623, 27086, 29794, 32767};
+  static const int kIndexShift[8] = {-1, -1, -1, -1, 2, 4, 6, 8};
+  std::vector<uint8_t> out(kAdpcmBlock, 0);
+  predictor = s[0];
+  Put16(out, 0, uint16_t(int16_t(predictor)));
+  out[2] = uint8_t(index);
+  for (uint32_t n = 1; n < kAdpcmSamplesPerBlock; ++n) {
+    const int step = kSteps[index];
+    int diff = s[n] - predictor;
+    int code = 0;
+    if (diff < 0) {
+      code = 8;
+      diff = -diff;
+    }
+    int delta = step >> 3;
+    if (diff >= step) code |= 4, diff -= step, delta += step;
+    if (diff >= step >> 1) code |= 2, diff -= step >> 1, delta += step >> 1;
+    if (diff >= step >> 2) code |= 1, delta += step >> 2;
+    predictor += (code & 8) ? -delta : delta;
+    predictor = std::max(-32768, std::min(32767, predictor));
+    index = std::max(0, std::min(88, index + kIndexShift[code & 7]));
+    const size_t at = 4 + (n - 1) / 2;
+    out[at] |= uint8_t((n - 1) % 2 == 0 ? code : code << 4);
+  }
+  return out;
+}
+
+std::vector<uint8_t> AdpcmSecond(int second, int& predictor, int& index) {
+  const std::vector<uint8_t> pcm = fixtures::MakePcmSecond(int(kAdpcmRate), 1, second);
+  std::vector<int16_t> samples(pcm.size() / 2);
+  for (size_t i = 0; i < samples.size(); ++i) samples[i] = int16_t(pcm[2 * i] | pcm[2 * i + 1] << 8);
+  std::vector<uint8_t> out;
+  for (size_t at = 0; at + kAdpcmSamplesPerBlock <= samples.size(); at += kAdpcmSamplesPerBlock) {
+    const std::vector<uint8_t> block = EncodeImaBlock(samples.data() + at, predictor, index);
+    out.insert(out.end(), block.begin(), block.end());
+  }
+  return out;
+}
+
+// The writer's stream header and WAVEFORMAT are PCM; an ADPCM recording gets its format tag 17
+// description afterwards, deciphering and enciphering again the header bytes of an enciphered file.
+void DescribeAdpcm(const std::string& path, const std::string& key, uint32_t audioBytes) {
+  std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
+  std::vector<uint8_t> head(328);
+  if (!f.read(reinterpret_cast<char*>(head.data()), head.size())) throw tools::InputError("avi: cannot reread " + path);
+  RC5 rc5;
+  if (!key.empty()) {
+    rc5.SetKey(key.c_str());
+    rc5.Decrypt(head.data() + 8, 320, head.data() + 8);
+  }
+  const size_t strh = 88 + 116 + 20, strf = strh + 48 + 8;
+  Put32(head, strh + 20, kAdpcmBlock);           // scale
+  Put32(head, strh + 24, kAdpcmBytesPerSecond);  // rate
+  Put32(head, strh + 32, audioBytes / kAdpcmBlock);
+  Put32(head, strh + 44, kAdpcmBlock);           // sample size
+  Put16(head, strf + 0, 17);                     // IMA ADPCM
+  Put32(head, strf + 8, kAdpcmBytesPerSecond);
+  Put16(head, strf + 12, kAdpcmBlock);
+  Put16(head, strf + 14, 4);
+  if (!key.empty()) {
+    rc5.ReKey();
+    rc5.Encrypt(head.data() + 8, 320, head.data() + 8);
+  }
+  f.seekp(0);
+  f.write(reinterpret_cast<const char*>(head.data()), head.size());
+  if (!f) throw tools::InputError("avi: cannot rewrite " + path);
+}
+
+std::vector<uint8_t> GpsRecords(uint32_t seconds) {
+  std::vector<uint8_t> v(32 * seconds, 0);
+  for (uint32_t s = 0; s < seconds; ++s) {
+    const size_t at = 32 * s;
+    Put16(v, at, uint16_t(s * kFps));
+    v[at + 2] = 'B';  // decimal degrees, km/h
+    Put16(v, at + 3, 52);
+    Put16(v, at + 5, uint16_t(5200 + 3 * s));
+    v[at + 7] = 4;
+    v[at + 8] = 'N';
+    Put16(v, at + 9, 13);
+    Put16(v, at + 11, uint16_t(4050 + 5 * s));
+    v[at + 13] = 4;
+    v[at + 14] = 'E';
+    Put16(v, at + 15, uint16_t(40 + s % 20));
+    v[at + 17] = 5;
+    v[at + 18] = 1;
+    Put16(v, at + 19, 45);
+  }
+  return v;
+}
+
+std::vector<uint8_t> GSensorRecords(uint32_t seconds) {
+  std::vector<uint8_t> v(8 * seconds * kGSensorPerSecond, 0);
+  for (uint32_t n = 0; n < seconds * kGSensorPerSecond; ++n) {
+    Put16(v, 8 * n, uint16_t(n * kFps / kGSensorPerSecond));
+    Put16(v, 8 * n + 2, uint16_t(int16_t(40 * std::sin(n * 0.3))));
+    Put16(v, 8 * n + 4, uint16_t(int16_t(20 * std::cos(n * 0.2))));
+    Put16(v, 8 * n + 6, uint16_t(int16_t(64)));
+  }
+  return v;
+}
+
+std::vector<uint8_t> IQRecords(uint32_t seconds) {
+  std::vector<uint8_t> v(22 * seconds, 0);
+  for (uint32_t s = 0; s < seconds; ++s) {
+    Put16BE(v, 22 * s, uint16_t(s * kFps));
+    Put16BE(v, 22 * s + 2, uint16_t(int16_t(s % 5) - 2));
+    Put16BE(v, 22 * s + 4, 100);
+    Put32BE(v, 22 * s + 6, 5000 + s);
+    Put32BE(v, 22 * s + 10, 7000 + s);
+    Put16BE(v, 22 * s + 14, 256);
+    Put16BE(v, 22 * s + 16, 256);
+    Put16BE(v, 22 * s + 18, 256);
+  }
+  return v;
+}
+
+int MakeAvi(const std::vector<std::string>& args) {
+  if (args.empty()) throw tools::InputError("avi: no file path");
+  uint32_t frames = 90, width = 640, height = 480, partLimit = AVIEnc::kPartLimit;
+  bool adpcm = false;
+  std::string key;
+  for (size_t i = 1; i < args.size(); ++i) {
+    const std::string& o = args[i];
+    auto value = [&]() -> const std::string& {
+      if (i + 1 >= args.size()) throw tools::InputError(o + ": value missing");
+      return args[++i];
+    };
+    if (o == "--frames") {
+      frames = uint32_t(Number(o, value()));
+    } else if (o == "--size") {
+      const std::string v = value();
+      const size_t x = v.find('x');
+      if (x == std::string::npos) throw tools::InputError("--size: WxH expected: " + v);
+      width = uint32_t(Number(o, v.substr(0, x)));
+      height = uint32_t(Number(o, v.substr(x + 1)));
+    } else if (o == "--audio") {
+      const std::string v = value();
+      if (v != "pcm" && v != "adpcm") throw tools::InputError("--audio: pcm or adpcm: " + v);
+      adpcm = v == "adpcm";
+    } else if (o == "--password") {
+      key = value();
+      if (key.empty() || key.size() > 63) throw tools::InputError("--password: 1 to 63 characters");
+    } else if (o == "--part-limit") {
+      partLimit = uint32_t(Number(o, value()));
+    } else {
+      throw tools::InputError("avi: unknown option " + o);
+    }
+  }
+  if (frames < 1 || frames > 100000) throw tools::InputError("avi: --frames 1-100000");
+  if (width < 16 || height < 16 || width > 4096 || height > 4096 || width % 2 || height % 2)
+    throw tools::InputError("avi: --size from 16x16 to 4096x4096, even");
+  if (partLimit < 4096) throw tools::InputError("avi: --part-limit at least 4096");
+
+  DiskFileIO file;
+  AVIEnc enc(&file, partLimit);
+  const AVIEncCodec codec = {{'M', 'J', 'P', 'G'}, {'M', 'J', 'P', 'G'}, 3};
+  AVIEncOption option{};
+  if (!key.empty()) {
+    option.cipherType = 1;
+    std::memcpy(option.key, key.data(), key.size());
+    const std::u16string hint = u"mkcard sample recording";
+    std::copy(hint.begin(), hint.end(), option.hint);
+  }
+  const AudioFormat audio = adpcm ? AudioFormat{1, kAdpcmRate} : AudioFormat{3, kPcmRate};
+  if (enc.Open(args[0], 0, VideoFormat{16, width, height, 0}, codec, kFps, audio, 0, &option) != 0)
+    throw tools::InputError("avi: cannot create " + args[0]);
+
+  const uint32_t seconds = (frames + kFps - 1) / kFps;
+  uint32_t audioBytes = 0;
+  int predictor = 0, index = 0;
+  for (uint32_t s = 0; s < seconds; ++s) {
+    for (uint32_t n = s * kFps; n < std::min(frames, (s + 1) * kFps); ++n) {
+      std::vector<uint8_t> jpeg = fixtures::MakeJpegFrame(int(width), int(height), int(n));
+      MediaFrame f{};
+      f.format = VideoFormat{16, width, height, 0};
+      f.size = uint32_t(jpeg.size());
+      f.data = jpeg.data();
+      if (enc.WriteVideo(&f) != 0) throw tools::InputError("avi: cannot write " + args[0]);
+    }
+    std::vector<uint8_t> sound =
+        adpcm ? AdpcmSecond(int(s), predictor, index) : fixtures::MakePcmSecond(int(kPcmRate), 1, int(s));
+    MediaPacket p{};
+    p.format = audio;
+    p.size = uint32_t(sound.size());
+    p.data = sound.data();
+    if (enc.WriteAudio(&p) != 0) throw tools::InputError("avi: cannot write " + args[0]);
+    audioBytes += p.size;
+  }
+  if (enc.Finish() != 0) throw tools::InputError("avi: cannot write " + args[0]);
+
+  const std::vector<uint8_t> gps = GpsRecords(seconds), gsr = GSensorRecords(seconds), iq = IQRecords(seconds);
+  std::vector<uint8_t> gsrh(kGSensorHeaderBytes, 0);
+  Put32(gsrh, 0, uint32_t(gsr.size()));
+  gsrh[4] = gsrh[5] = gsrh[6] = 16;
+  const std::vector<uint8_t> iqdh(kIQHeaderBytes, 0);
+  PZAviHeader header;
+  header.width = uint16_t(width);
+  header.height = uint16_t(height);
+  header.resolution = ResolutionCode(width, height);
+  header.fps = kFps;
+  const uint8_t date[6] = {26, 12, 21, 10, 0, 0};
+  std::memcpy(header.date, date, sizeof date);
+  header.group = 1;
+  header.totalFrames = frames;
+  header.ownerId = kOwnerId;
+  header.sizeMiB = uint16_t(std::min<int64_t>(kPZAviHeaderMaxMiB, (file.Position(2) >> 20) + 1));
+  if (WriteGPSChunk(file, gps.data(), uint32_t(gps.size())) != 0 ||
+      WriteGSensorChunks(file, gsr.data(), uint32_t(gsr.size()), gsrh.data()) != 0 ||
+      WriteIQChunks(file, iq.data(), uint32_t(iq.size()), iqdh.data()) != 0 ||
+      WriteHeaderChunk(file, header.Serialize(), 0) != 0 || enc.Close() != 0)
+    throw tools::InputError("avi: cannot write " + args[0]);
+  if (adpcm) DescribeAdpcm(args[0], key, audioBytes);
+  std::printf("%s: %u frames %ux%u at %u fps, %s audio%s\n", args[0].c_str(), frames, width, height, kFps,
+              adpcm ? "IMA ADPCM" : "PCM", key.empty() ? "" : ", enciphered");
+  return 0;
+}
+
+tools::Registration reg("avi",
+                        "avi FILE [--frames N] [--size WxH] [--audio pcm|adpcm] [--password TEXT] "
+                        "[--part-limit BYTES]",
+                        MakeAvi);
+
+}  // namespace
