@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # FFmpeg's reader accepts mkcard's recordings: PCM and IMA ADPCM, plain and across "AVIX" parts.
-# Usage: mkcard_avi_ffmpeg.sh MKCARD
+# krbinspect reads an enciphered one back with its key only.
+# Usage: mkcard_avi_ffmpeg.sh MKCARD KRBINSPECT
 set -euo pipefail
 mkcard=$1
+krbinspect=$2
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
 
@@ -27,4 +29,9 @@ check "$dir/adpcm.avi" 64 adpcm_ima_wav
 check "$dir/parts.avi" 200 pcm_s16le
 "$mkcard" avi "$dir/parts-adpcm.avi" --frames 200 --size 320x240 --part-limit 200000 --audio adpcm >/dev/null
 check "$dir/parts-adpcm.avi" 200 adpcm_ima_wav
-echo "mkcard avi: ffprobe and ffmpeg accept every file"
+"$mkcard" avi "$dir/enc.avi" --frames 45 --size 320x240 --password "sample key" >/dev/null
+[ "$(head -c 4 "$dir/enc.avi")" = 'g^[[' ]
+"$krbinspect" avi "$dir/enc.avi" --password "sample key" | grep -q '"video_read": 45'
+if "$krbinspect" avi "$dir/enc.avi" --password "other key" >/dev/null 2>&1; then echo "wrong key accepted"; exit 1; fi
+if "$krbinspect" avi "$dir/enc.avi" >/dev/null 2>&1; then echo "opened without a key"; exit 1; fi
+echo "mkcard avi: ffprobe and ffmpeg accept every file; krbinspect reads the enciphered one with its key"

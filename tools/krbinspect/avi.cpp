@@ -9,6 +9,7 @@
 #include "Command.h"
 #include "storage/AVIDec.h"
 #include "storage/DiskFileIO.h"
+#include "storage/PasswordList.h"
 
 namespace {
 
@@ -88,7 +89,10 @@ using Section = void (*)(AVIDec&, Json&);
 constexpr Section kSections[] = {Headers, Streams, RecorderLogs};
 
 int InspectAvi(const std::vector<std::string>& args) {
-  if (args.size() != 1) throw tools::InputError("usage: krbinspect avi FILE");
+  const bool withKey = args.size() == 3 && args[1] == "--password";
+  if (args.size() != 1 && !withKey) throw tools::InputError("usage: krbinspect avi FILE [--password TEXT]");
+  // An enciphered recording opens with a key kept for its name, as if the windows had answered.
+  if (withKey) SetPassword(args[0], args[2].c_str());
   DiskFileIO file;
   AVIDec dec(&file);
   if (dec.Open(args[0], true) != 0) throw tools::InputError("cannot read " + args[0] + " as an AVI recording");
@@ -98,6 +102,6 @@ int InspectAvi(const std::vector<std::string>& args) {
   return 0;
 }
 
-tools::Registration reg("avi", "avi FILE", InspectAvi);
+tools::Registration reg("avi", "avi FILE [--password TEXT]", InspectAvi);
 
 }  // namespace
