@@ -17,8 +17,10 @@ TEST(RecorderChunkWriter, HeaderChunkIdFollowsTheVersionWord) {
     uint32_t version;
     std::string id;
   };
-  for (const Case& c : std::vector<Case>{{0, "pzh1"}, {0x0101, "pzi2"}, {0x4B52, "pz\xB3\x83"}, {0x98CF, "pz\x00\x00"}})
-    EXPECT_EQ(std::string(RecorderHeaderChunkId(c.version).data(), 4), std::string(c.id.data(), 4)) << c.version;
+  const std::vector<Case> cases = {
+      {0, "pzh1"}, {0x0101, "pzi2"}, {0x4B52, "pz\xB3\x83"}, {0x98CF, std::string("pz\0\0", 4)}};
+  for (const Case& c : cases)
+    EXPECT_EQ(std::string(RecorderHeaderChunkId(c.version).data(), 4), c.id) << c.version;
 }
 
 TEST(RecorderChunkWriter, ChunksGoUnpaddedAtTheCurrentPositionInCallOrder) {

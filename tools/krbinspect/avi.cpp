@@ -37,7 +37,9 @@ void Headers(AVIDec& dec, Json& out) {
   out["height"] = dec.GetVideoFormat()->height;
   out["video_codec"] = dec.GetVideoFormat()->code;
   out["audio_codec"] = audio ? audio->code : 0;
-  out["audio"] = {{"channels", wave->channels}, {"rate", wave->samplesPerSec}, {"bits", wave->bitsPerSample}};
+  // copies: the packed format record's fields may not be bound by reference
+  const uint32_t channels = wave->channels, rate = wave->samplesPerSec, bits = wave->bitsPerSample;
+  out["audio"] = {{"channels", channels}, {"rate", rate}, {"bits", bits}};
   out["index_entries"] = c.index.size();
 }
 
