@@ -7,9 +7,13 @@
 #include <nlohmann/json.hpp>
 
 #include "Command.h"
+#include "RecorderJson.h"
 #include "storage/AVIDec.h"
 #include "storage/DiskFileIO.h"
+#include "storage/OwnerId.h"
+#include "storage/PZAVICodec.h"
 #include "storage/PasswordList.h"
+#include "storage/RecorderData.h"
 
 namespace {
 
@@ -87,16 +91,27 @@ void RecorderLogs(AVIDec& dec, Json& out) {
   dec.FreeChunk(chunk);
 }
 
+// The recorder data the recording codec reads from the side-data chunks.
+void RecorderData(AVIDec& dec, Json& out) {
+  auto* codec = dynamic_cast<PZCodecInstance*>(&dec);
+  if (!codec) return;
+  out["header"] = tools::HeaderJson(*codec);
+  const tools::SideDataCounts n = tools::CountSideData(*codec, pack_iq_info2::kSize);
+  out["gps"] = n.gps;
+  out["gsensor"] = n.gsensor;
+  out["iq"] = n.iq;
+}
+
 using Section = void (*)(AVIDec&, Json&);
-constexpr Section kSections[] = {Headers, Streams, RecorderLogs};
+constexpr Section kSections[] = {Headers, Streams, RecorderLogs, RecorderData};
 
 int InspectAvi(const std::vector<std::string>& args) {
   const bool withKey = args.size() == 3 && args[1] == "--password";
   if (args.size() != 1 && !withKey) throw tools::InputError("usage: krbinspect avi FILE [--password TEXT]");
   // An enciphered recording opens with a key kept for its name, as if the windows had answered.
   if (withKey) SetPassword(args[0], args[2].c_str());
-  DiskFileIO file;
-  AVIDec dec(&file);
+  g_nAltHeaderWord = kOwnerId;  // as the program's recording filter sets it
+  PZAVICodec dec;
   if (dec.Open(args[0], true) != 0) throw tools::InputError("cannot read " + args[0] + " as an AVI recording");
   Json out = Json::object();
   for (Section section : kSections) section(dec, out);

@@ -1,0 +1,128 @@
+// Listing a card: open each of 256 card recordings and build its recorder header, against reading the
+// same sectors raw from the image, in one run. Prints the ratio (goal: within 1.5x).
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+#include "fixtures/Bytes.h"
+#include "fixtures/CardImageBuilder.h"
+#include "fixtures/SparseImage.h"
+#include "fixtures/TempDir.h"
+#include "storage/PZCardAVICodec.h"
+#include "storage/QDiskSystem.h"
+
+namespace {
+
+constexpr int kRecordings = 256;
+
+struct Card {
+  fixtures::TempDir dir;
+  std::string image = dir.File("card.img");
+  fixtures::CardLayout layout;
+  std::unique_ptr<fixtures::ScopedCardImages> cards;
+  QDiskSystem system;
+  std::vector<std::string> names;
+  std::vector<std::pair<uint64_t, uint32_t>> sectors;  // what building the headers reads: address, length
+
+  Card() {
+    fixtures::CardImageSpec spec;
+    spec.size = fixtures::kCardVolumeStart + (kRecordings + 2ull) * fixtures::kCardSlotSize;
+    fixtures::CardRecordingSpec r;
+    r.width = 320;
+    r.height = 240;
+    r.fps = 5;
+    r.seconds = 2;
+    spec.recordings.assign(kRecordings, r);
+    std::vector<fixtures::CardRecordingInfo> infos;
+    layout = fixtures::BuildCardImage(image, spec, &infos);
+    cards = std::make_unique<fixtures::ScopedCardImages>(std::vector<std::string>{image});
+    QDiskSystem::SetWatchTick(std::chrono::hours(1));
+    if (system.Init('D', 1) != 0) std::fprintf(stderr, "card_list_bench: the card did not open\n");
+    for (const DirFileEntry& e : system.GetFileEntries()) {
+      if (names.size() == kRecordings) break;
+      names.push_back(e.Name());
+    }
+    // the reads of a header build: the first sector, the sector of "idx1", the index, and the sectors
+    // of the two chunk headers the damage test looks at
+    for (int i = 0; i < kRecordings; ++i) {
+      const uint64_t slot = layout.SlotAddr(i);
+      const uint64_t indexAt = 500 + infos[i].moviSize;
+      const uint32_t indexBytes = (infos[i].indexEntries * 16 / 512 + 1) * 512;
+      sectors.push_back({slot, 512});
+      sectors.push_back({(slot + indexAt) / 512 * 512, 1024});
+      sectors.push_back({(slot + indexAt) / 512 * 512, indexBytes + 512});
+      const auto entries = fixtures::ReadAt(image, slot + indexAt + 16, 64);
+      for (int e = 2; e <= 3; ++e) sectors.push_back({(slot + 508 + fixtures::ReadU32(entries, 16 * e + 8)) / 512 * 512, 1024});
+    }
+  }
+};
+
+Card& TheCard() {
+  static Card card;
+  return card;
+}
+
+void BM_ListCardHeaders(benchmark::State& state) {
+  Card& card = TheCard();
+  for (auto _ : state) {
+    uint32_t frames = 0;
+    for (const std::string& name : card.names) {
+      PZCardAVICodec codec;
+      if (codec.Open(name, false) != 0) continue;
+      uint32_t size = 0;
+      uint8_t* header = codec.ReadHeaderData(&size);
+      if (header) frames += fixtures::ReadU32(std::vector<uint8_t>(header, header + size), 32);
+      codec.FreeData(header);
+      codec.Close();
+    }
+    benchmark::DoNotOptimize(frames);
+  }
+}
+
+void BM_RawSameSectors(benchmark::State& state) {
+  Card& card = TheCard();
+  const int fd = ::open(card.image.c_str(), O_RDONLY | O_CLOEXEC);
+  std::vector<uint8_t> buffer(1 << 20);
+  for (auto _ : state) {
+    uint64_t sum = 0;
+    for (const auto& [address, length] : card.sectors) {
+      if (::pread(fd, buffer.data(), length, static_cast<off_t>(address)) > 0) sum += buffer[0];
+    }
+    benchmark::DoNotOptimize(sum);
+  }
+  ::close(fd);
+}
+
+BENCHMARK(BM_ListCardHeaders)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RawSameSectors)->Unit(benchmark::kMillisecond);
+
+// Keeps the mean time of each benchmark and prints the ratio at the end.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& r : runs) times_[r.benchmark_name()] = r.GetAdjustedRealTime();
+    ConsoleReporter::ReportRuns(runs);
+  }
+  void Finalize() override {
+    ConsoleReporter::Finalize();
+    const double list = times_["BM_ListCardHeaders"], raw = times_["BM_RawSameSectors"];
+    if (raw > 0) std::printf("list / raw ratio: %.2f (goal: within 1.5)\n", list / raw);
+  }
+
+ private:
+  std::map<std::string, double> times_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,62 @@
+// The recorder data of a recording as JSON, shared by the avi and card sub-commands.
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "storage/PZAviHeader.h"
+#include "storage/PZCodecInstance.h"
+
+namespace tools {
+
+// The recorder header's fields by their names, or null when the codec builds none.
+inline nlohmann::ordered_json HeaderJson(PZCodecInstance& codec) {
+  uint32_t size = 0;
+  uint8_t* bytes = codec.ReadHeaderData(&size);
+  const auto h = bytes ? PZAviHeader::Parse(bytes, size) : std::nullopt;
+  codec.FreeData(bytes);
+  if (!h) return nullptr;
+  char date[32];
+  std::snprintf(date, sizeof date, "%04d-%02d-%02d %02d:%02d:%02d", 2000 + h->date[0], h->date[1], h->date[2], h->date[3],
+                h->date[4], h->date[5]);
+  return {{"version", std::string(h->version, 4)},
+          {"size", size},
+          {"width", h->width},
+          {"height", h->height},
+          {"resolution", h->resolution},
+          {"index", h->index},
+          {"fps", h->fps},
+          {"date", date},
+          {"size_mib", h->sizeMiB},
+          {"lock", h->lock},
+          {"no_frames", h->noFrames},
+          {"group", h->group},
+          {"total_frames", h->totalFrames},
+          {"owner_id", h->ownerId},
+          {"flags", h->flags}};
+}
+
+// How many records each side-data read delivers.
+struct SideDataCounts {
+  uint32_t gps = 0, gsensor = 0, iq = 0;
+};
+
+inline SideDataCounts CountSideData(PZCodecInstance& codec, size_t iqRecordStep) {
+  SideDataCounts n;
+  uint32_t size = 0;
+  uint8_t header[12];
+  uint8_t* data = codec.ReadGPSData(&size);
+  n.gps = size / 32;
+  codec.FreeData(data);
+  data = codec.ReadGSensorData(&size, header);
+  n.gsensor = size / 8;
+  codec.FreeData(data);
+  data = codec.ReadIQData(&size, header);
+  n.iq = static_cast<uint32_t>(size / iqRecordStep);
+  codec.FreeData(data);
+  return n;
+}
+
+}  // namespace tools
