@@ -92,7 +92,6 @@ TEST_F(AviCodecTest, HeaderUnderTheOwnersVariantId) {
   EXPECT_EQ(HeaderChunkId(0xFFFF), FourCC("pzg0"));           // each character modulo 256
 
   AviBuilder b = Recording();
-  const std::vector<uint8_t> old(Header72(0).begin(), Header72(0).begin() + 36);
   b.Trailing("pz\xB3\x83", Header72(kOwnerId));
   ASSERT_EQ(codec.Open(Write(b), false), 0);
   uint32_t size = 5;
