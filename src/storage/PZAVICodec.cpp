@@ -19,10 +19,14 @@ uint32_t HeaderChunkId(uint32_t word) {
   return FourCC("pz\0\0") | static_cast<uint32_t>(third) << 8 | fourth;
 }
 
-PZAVICodec::PZAVICodec() : AVIDec(&m_reader) {}
+PZAVICodec::PZAVICodec(uint32_t partLimit) : AVIDec(&m_reader), AVIEnc(&m_writer, partLimit) {}
 
 // The reader is closed while the file object it reads through still exists.
-PZAVICodec::~PZAVICodec() { Close(); }
+// The writer and the reader close here, while their file objects still exist.
+PZAVICodec::~PZAVICodec() {
+  AVIEnc::Close();
+  AVIDec::Close();
+}
 
 uint8_t* PZAVICodec::FindChunk(uint32_t id, uint32_t* size) {
   *size = 0;

@@ -3,14 +3,17 @@
 // RIFF chunk: "pzh1" (or the owner's variant id), "gps1", "gsrh" + "gsr1", "iqdh" + "iqd1".
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "storage/AVIDec.h"
+#include "storage/AVIEnc.h"
 #include "storage/DiskFileIO.h"
 #include "storage/PZCodecInstance.h"
+#include "storage/RecorderChunkWriter.h"
 
 // The word from which the variant id of the header chunk is formed; the recording filter sets it to
 // the owner id. 0: only "pzh1" is looked for.
@@ -19,12 +22,27 @@ extern std::atomic<uint32_t> g_nAltHeaderWord;
 // The header chunk's id for a word: "pz" + ('h' + bits 8-15) + ('1' + bits 0-7), modulo 256 each.
 uint32_t HeaderChunkId(uint32_t word);
 
-// The writer side (the AVI writer part and the chunk writers WriteGPSData, WriteGSensorData,
-// WriteIQData, WriteHeaderData with their writer file object) joins this class with the AVI writer.
-class PZAVICodec : public AVIDec, public PZCodecInstance {
+// The writer side: the AVI writer part (AVIEnc, through its own file object) and the recorder-data
+// chunk writers (PZAVICodecWrite.cpp). Unqualified Open(name, parse), Close and IsOpen are the
+// reader's; the writer's are AVIEnc::Open, AVIEnc::Close and AVIEnc::IsOpen.
+class PZAVICodec : public AVIDec, public AVIEnc, public PZCodecInstance {
  public:
-  PZAVICodec();
+  // partLimit: where the writer starts "AVIX" parts (tests and mkcard lower it).
+  explicit PZAVICodec(uint32_t partLimit = AVIEnc::kPartLimit);
   ~PZAVICodec() override;
+
+  using AVIDec::Close;
+  using AVIDec::IsOpen;
+  using AVIDec::Open;
+  using AVIEnc::Open;
+
+  // Recorder-data chunks behind the AVI data (between AVIEnc::Finish and AVIEnc::Close): 0 when the
+  // data were written whole, -1 otherwise (also for no data and for a closed writer).
+  int WriteGPSData(const uint8_t* records, uint32_t size);
+  int WriteGSensorData(const uint8_t* records, uint32_t size, const uint8_t* header);  // header: 7 bytes or none
+  int WriteIQData(const uint8_t* records, uint32_t size, const uint8_t* header);       // header: 12 bytes or none
+  // The 72-byte header under the id formed from version ("pzh1" for 0).
+  int WriteHeaderData(std::array<uint8_t, kPZAviHeaderSize> header, uint32_t version);
 
   uint8_t* ReadGPSData(uint32_t* size) override;
   uint8_t* ReadGSensorData(uint32_t* size, uint8_t* header) override;
@@ -42,4 +60,5 @@ class PZAVICodec : public AVIDec, public PZCodecInstance {
   uint8_t* ReadChunkWithHeader(uint32_t dataId, uint32_t headerId, size_t headerSize, uint32_t* size, uint8_t* header);
 
   DiskFileIO m_reader;
+  DiskFileIO m_writer;
 };

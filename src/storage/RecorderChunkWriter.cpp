@@ -20,18 +20,18 @@ int WriteGPSChunk(FileIOInstance& file, const void* records, uint32_t size) {
 
 int WriteGSensorChunks(FileIOInstance& file, const void* records, uint32_t size, const uint8_t* header) {
   if (records == nullptr || size == 0) return -1;
-  if (header && WriteRecorderChunk(file, "gsrh", header, kGSensorHeaderBytes) != 0) return -1;
+  if (header && WriteRecorderChunk(file, "gsrh", header, GSENSOR_INFO::kSize) != 0) return -1;
   return WriteRecorderChunk(file, "gsr1", records, size);
 }
 
 int WriteIQChunks(FileIOInstance& file, const void* records, uint32_t size, const uint8_t* header) {
   if (records == nullptr || size == 0) return -1;
-  if (header && WriteRecorderChunk(file, "iqdh", header, kIQHeaderBytes) != 0) return -1;
+  if (header && WriteRecorderChunk(file, "iqdh", header, kIQHeaderSize) != 0) return -1;
   return WriteRecorderChunk(file, "iqd1", records, size);
 }
 
-int WriteHeaderChunk(FileIOInstance& file, const std::array<uint8_t, kRecorderHeaderBytes>& header,
+int WriteHeaderChunk(FileIOInstance& file, const std::array<uint8_t, kPZAviHeaderSize>& header,
                      uint32_t version) {
   const std::array<char, 4> id = RecorderHeaderChunkId(version);
-  return WriteRecorderChunk(file, id.data(), header.data(), kRecorderHeaderBytes);
+  return WriteRecorderChunk(file, id.data(), header.data(), kPZAviHeaderSize);
 }

@@ -7,10 +7,9 @@
 #include <cstdint>
 
 #include "storage/FileIOInstance.h"
+#include "storage/PZAviHeader.h"
+#include "storage/RecorderData.h"
 
-constexpr uint32_t kGSensorHeaderBytes = 7;
-constexpr uint32_t kIQHeaderBytes = 12;
-constexpr uint32_t kRecorderHeaderBytes = 72;
 
 // The header chunk's id for a header version: "pz" + ('h' + bits 8-15) + ('1' + bits 0-7), each
 // character modulo 256; "pzh1" for version 0.
@@ -25,5 +24,5 @@ int WriteGPSChunk(FileIOInstance& file, const void* records, uint32_t size);
 int WriteGSensorChunks(FileIOInstance& file, const void* records, uint32_t size, const uint8_t* header);
 // header: 12 bytes, or none for no "iqdh" chunk.
 int WriteIQChunks(FileIOInstance& file, const void* records, uint32_t size, const uint8_t* header);
-int WriteHeaderChunk(FileIOInstance& file, const std::array<uint8_t, kRecorderHeaderBytes>& header,
+int WriteHeaderChunk(FileIOInstance& file, const std::array<uint8_t, kPZAviHeaderSize>& header,
                      uint32_t version);

@@ -30,7 +30,7 @@ TEST(RecorderChunkWriter, ChunksGoUnpaddedAtTheCurrentPositionInCallOrder) {
   const std::vector<uint8_t> gps(33, 1), samples(16, 2), iq(22, 3);
   const uint8_t gsrh[7] = {16, 0, 0, 0, 10, 20, 30};
   const uint8_t iqdh[12] = {9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9};
-  std::array<uint8_t, kRecorderHeaderBytes> header{};
+  std::array<uint8_t, kPZAviHeaderSize> header{};
   header[0] = '0', header[1] = '5', header[2] = '0', header[3] = '0';
   EXPECT_EQ(WriteGPSChunk(file, gps.data(), uint32_t(gps.size())), 0);
   EXPECT_EQ(WriteGSensorChunks(file, samples.data(), uint32_t(samples.size()), gsrh), 0);

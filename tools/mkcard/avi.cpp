@@ -5,18 +5,17 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "Command.h"
 #include "fixtures/MjpegFrame.h"
-#include "storage/AVIEnc.h"
-#include "storage/DiskFileIO.h"
+#include "storage/PZAVICodec.h"
 #include "storage/OwnerId.h"
 #include "storage/PZAviHeader.h"
 #include "storage/RC5.h"
-#include "storage/RecorderChunkWriter.h"
 
 namespace {
 
@@ -212,8 +211,7 @@ int MakeAvi(const std::vector<std::string>& args) {
     throw tools::InputError("avi: --size from 16x16 to 4096x4096, even");
   if (partLimit < 4096) throw tools::InputError("avi: --part-limit at least 4096");
 
-  DiskFileIO file;
-  AVIEnc enc(&file, partLimit);
+  PZAVICodec enc(partLimit);
   const AVIEncCodec codec = {{'M', 'J', 'P', 'G'}, {'M', 'J', 'P', 'G'}, 3};
   AVIEncOption option{};
   if (!key.empty()) {
@@ -223,7 +221,7 @@ int MakeAvi(const std::vector<std::string>& args) {
     std::copy(hint.begin(), hint.end(), option.hint);
   }
   const AudioFormat audio = adpcm ? AudioFormat{1, kAdpcmRate} : AudioFormat{3, kPcmRate};
-  if (enc.Open(args[0], 0, VideoFormat{16, width, height, 0}, codec, kFps, audio, 0, &option) != 0)
+  if (enc.AVIEnc::Open(args[0], 0, VideoFormat{16, width, height, 0}, codec, kFps, audio, 0, &option) != 0)
     throw tools::InputError("avi: cannot create " + args[0]);
 
   const uint32_t seconds = (frames + kFps - 1) / kFps;
@@ -250,10 +248,10 @@ int MakeAvi(const std::vector<std::string>& args) {
   if (enc.Finish() != 0) throw tools::InputError("avi: cannot write " + args[0]);
 
   const std::vector<uint8_t> gps = GpsRecords(seconds), gsr = GSensorRecords(seconds), iq = IQRecords(seconds);
-  std::vector<uint8_t> gsrh(kGSensorHeaderBytes, 0);
+  std::vector<uint8_t> gsrh(GSENSOR_INFO::kSize, 0);
   Put32(gsrh, 0, uint32_t(gsr.size()));
   gsrh[4] = gsrh[5] = gsrh[6] = 16;
-  const std::vector<uint8_t> iqdh(kIQHeaderBytes, 0);
+  const std::vector<uint8_t> iqdh(kIQHeaderSize, 0);
   PZAviHeader header;
   header.width = uint16_t(width);
   header.height = uint16_t(height);
@@ -264,11 +262,12 @@ int MakeAvi(const std::vector<std::string>& args) {
   header.group = 1;
   header.totalFrames = frames;
   header.ownerId = kOwnerId;
-  header.sizeMiB = uint16_t(std::min<int64_t>(kPZAviHeaderMaxMiB, (file.Position(2) >> 20) + 1));
-  if (WriteGPSChunk(file, gps.data(), uint32_t(gps.size())) != 0 ||
-      WriteGSensorChunks(file, gsr.data(), uint32_t(gsr.size()), gsrh.data()) != 0 ||
-      WriteIQChunks(file, iq.data(), uint32_t(iq.size()), iqdh.data()) != 0 ||
-      WriteHeaderChunk(file, header.Serialize(), 0) != 0 || enc.Close() != 0)
+  const auto fileSize = std::filesystem::file_size(args[0]);  // every write is flushed
+  header.sizeMiB = uint16_t(std::min<uintmax_t>(kPZAviHeaderMaxMiB, (fileSize >> 20) + 1));
+  if (enc.WriteGPSData(gps.data(), uint32_t(gps.size())) != 0 ||
+      enc.WriteGSensorData(gsr.data(), uint32_t(gsr.size()), gsrh.data()) != 0 ||
+      enc.WriteIQData(iq.data(), uint32_t(iq.size()), iqdh.data()) != 0 ||
+      enc.WriteHeaderData(header.Serialize(), 0) != 0 || enc.AVIEnc::Close() != 0)
     throw tools::InputError("avi: cannot write " + args[0]);
   if (adpcm) DescribeAdpcm(args[0], key, audioBytes);
   std::printf("%s: %u frames %ux%u at %u fps, %s audio%s\n", args[0].c_str(), frames, width, height, kFps,
