@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <random>
 
 #include "platform/Trace.h"
@@ -143,7 +144,11 @@ int AVIEnc::Open(const std::string& fileName, uint32_t, const VideoFormat& video
     }
   }
 
-  ctx_ = std::make_unique<AVIWriteCtx>();
+  ctx_.reset(new (std::nothrow) AVIWriteCtx());
+  if (!ctx_) {
+    KRB_TRACE("AVIEnc::avi_open_write - malloc memory failed \n");
+    return 1;
+  }
   AVIWriteCtx& c = *ctx_;
   c.fileName = fileName;
   if (c.fileName.size() > kMaxNameChars) c.fileName.resize(kMaxNameChars);
