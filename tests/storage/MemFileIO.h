@@ -18,6 +18,7 @@ class MemFileIO : public FileIOInstance {
   std::vector<uint8_t> data;
   bool failOpen = false;
   int writesBeforeFailure = -1;  // -1: never fail
+  bool failEncrypt = false;
   std::string openedName, openedMode;
   std::vector<uint8_t> window;
 
@@ -90,7 +91,7 @@ class MemFileIO : public FileIOInstance {
   }
   int32_t DecryptRange2(int64_t, uint32_t, uint32_t) override { return 0; }
   int32_t EncryptRange(int64_t start, uint32_t length, uint32_t) override {
-    if (!crypto_ || start + length > int64_t(data.size())) return 0;
+    if (!crypto_ || failEncrypt || start + length > int64_t(data.size())) return 0;
     crypto_->ReKey();
     return int32_t(crypto_->Encrypt(data.data() + start, int32_t(length), data.data() + start));
   }

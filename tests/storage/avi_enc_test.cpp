@@ -303,6 +303,16 @@ TEST_F(AVIEncTest, CipherOptionWithoutChunksLeavesTheFilePlain) {
   EXPECT_EQ(file.data, ExpectedHeader({}));
 }
 
+TEST_F(AVIEncTest, FailedEncipherStepFailsTheClose) {
+  AVIEncOption opt{1, "some-key", u"hint"};
+  ASSERT_EQ(OpenDefault(&opt), 0);
+  ASSERT_EQ(Video(100), 0);
+  ASSERT_EQ(enc.Finish(), 0);
+  file.failEncrypt = true;
+  EXPECT_EQ(enc.Close(), -1) << "a file left with a shifted magic but plain headers is no success";
+  EXPECT_FALSE(enc.IsOpen());
+}
+
 // The golden recording was written by a script from the format's description; the writer must give
 // the same bytes except the check block, which starts from random bytes.
 std::vector<uint8_t> Golden() { return GoldenBytes("enciphered.avi"); }
