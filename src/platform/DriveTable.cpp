@@ -110,9 +110,11 @@ uint64_t ImageVolumeOffset(const std::string& imagePath, int* partitionNumber) {
   return static_cast<uint64_t>(start) * 512;
 }
 
-std::vector<Drive> DriveTable::Scan(const DriveSources& sources) {
+std::vector<Drive> DriveTable::Scan(const DriveSources& sources) { return ScanDrives(sources, true); }
+
+std::vector<Drive> DriveTable::ScanDrives(const DriveSources& sources, bool withMountPoints) {
   std::vector<Drive> drives;
-  const std::vector<MountEntry> mounts = ReadMounts(sources.mountsFile);
+  const std::vector<MountEntry> mounts = withMountPoints ? ReadMounts(sources.mountsFile) : std::vector<MountEntry>{};
 
   std::vector<fs::path> blockDirs;
   std::error_code ec;
@@ -141,7 +143,7 @@ std::vector<Drive> DriveTable::Scan(const DriveSources& sources) {
   for (size_t i = 0; i < drives.size(); ++i) {
     drives[i].letter = static_cast<char>(kFirstDriveLetter + i);
     drives[i].deviceNumber = static_cast<int>(i);
-    drives[i].mountPoint = MountPointOf(DriveBlockDevices(drives[i], sources, true), mounts);
+    if (withMountPoints) drives[i].mountPoint = MountPointOf(DriveBlockDevices(drives[i], sources, true), mounts);
   }
   return drives;
 }
@@ -155,7 +157,8 @@ std::optional<Drive> DriveTable::FindByLetter(char letter, const DriveSources& s
 
 std::optional<Drive> DriveTable::FindByNumber(int deviceNumber, const DriveSources& sources) {
   if (deviceNumber < 0 || deviceNumber >= kMaxDrives) return std::nullopt;
-  for (const Drive& d : Scan(sources))
+  // opened by number, never unmounted: the mount table is not read (every card file opens this way)
+  for (const Drive& d : ScanDrives(sources, false))
     if (d.deviceNumber == deviceNumber) return d;
   return std::nullopt;
 }

@@ -37,8 +37,11 @@ class DriveTable {
  public:
   static std::vector<Drive> Scan(const DriveSources& sources = DriveSources::FromSystem());
   static std::optional<Drive> FindByLetter(char letter, const DriveSources& sources = DriveSources::FromSystem());
+  // The drive of a device number, for opening it: its mount point is left empty.
   static std::optional<Drive> FindByNumber(int deviceNumber,
                                            const DriveSources& sources = DriveSources::FromSystem());
+ private:
+  static std::vector<Drive> ScanDrives(const DriveSources& sources, bool withMountPoints);
 };
 
 // Test hook: while set, DriveSources::FromSystem() returns these sources instead of the system's.

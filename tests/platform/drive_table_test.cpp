@@ -67,6 +67,13 @@ TEST(DriveTable, ListsRemovableDisksWithMediaAndEveryMmcCard) {
   EXPECT_EQ(drives[1].volumePath, "/dev/sdb1");
   EXPECT_EQ(drives[1].partitionNumber, 1);
   EXPECT_EQ(drives[1].mountPoint, "/media/user/CARD A");
+
+  // by letter the mount point is found (unmounting needs it); by number only what opening needs
+  EXPECT_EQ(DriveTable::FindByLetter('E', sys.sources)->mountPoint, "/media/user/CARD A");
+  const auto byNumber = DriveTable::FindByNumber(1, sys.sources);
+  ASSERT_TRUE(byNumber);
+  EXPECT_EQ(byNumber->diskPath, "/dev/sdb");
+  EXPECT_EQ(byNumber->mountPoint, "");
 }
 
 TEST(DriveTable, ImagesFollowTheDevicesAndFindTheirFirstVolume) {
