@@ -17,10 +17,6 @@
 #include "storage/QDiskSystem.h"
 #include "storage/StoReader.h"
 
-namespace platform {
-class RawDevice;
-}
-
 // Card layout written here and read back by the card file system (which gives VBR_START_ADDR and
 // kLockMapOffset).
 constexpr uint32_t kVbrStartSector = 0x40000;          // VBR_START_ADDR in sectors
