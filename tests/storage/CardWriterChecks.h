@@ -18,12 +18,12 @@ namespace fixtures {
 
 struct ToolRun {
   int exitCode = -1;
-  std::string output;  // standard output and standard error
+  std::string output;  // standard output, and standard error unless the command sends it elsewhere
 };
 
-inline ToolRun RunTool(const std::string& command) {
+inline ToolRun RunTool(const std::string& command, bool withStderr = true) {
   ToolRun run;
-  FILE* p = ::popen((command + " 2>&1").c_str(), "r");
+  FILE* p = ::popen((command + (withStderr ? " 2>&1" : " 2>/dev/null")).c_str(), "r");
   if (!p) return run;
   char buffer[4096];
   size_t n;

@@ -5,6 +5,8 @@
 
 #include <filesystem>
 
+#include <nlohmann/json.hpp>
+
 #include "fixtures/CardImageBuilder.h"
 #include "fixtures/SparseImage.h"
 #include "fixtures/TempDir.h"
@@ -17,9 +19,10 @@ using fixtures::kGiB;
 namespace {
 
 // The tools are built beside the tests: <build>/tools/mkcard next to <build>/tests/<layer>_tests.
-std::string Mkcard() {
-  return (std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() / "tools" / "mkcard").string();
+std::string Tool(const char* name) {
+  return (std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() / "tools" / name).string();
 }
+std::string Mkcard() { return Tool("mkcard"); }
 
 }  // namespace
 
@@ -45,6 +48,16 @@ TEST(MkcardWriter, CardWithPasswordSettingsAndRecordings) {
   EXPECT_EQ(std::string(first.begin(), first.end()), "QIFF");
   EXPECT_EQ(fixtures::ReadAt(image, layout.SlotAddr(2), 512), std::vector<uint8_t>(512, 0));
   fs.Uninit();
+
+  // and krbinspect lists what mkcard wrote
+  const auto inspect = fixtures::RunTool("'" + Tool("krbinspect") + "' card '" + image + "'", false);
+  ASSERT_EQ(inspect.exitCode, 0) << inspect.output;
+  const auto json = nlohmann::json::parse(inspect.output);
+  ASSERT_EQ(json["init"], 0);
+  ASSERT_EQ(json["entries"].size(), layout.fileCount);
+  EXPECT_EQ(json["entries"][0]["name"], "PICT0001.AVI");
+  EXPECT_EQ(json["entries"][1]["locked"], true);
+  EXPECT_EQ(json["entries"][1]["header"]["owner_id"], 0x4B52);
 }
 
 TEST(MkcardWriter, NoRecordingsLeavesTheFormattedCard) {
