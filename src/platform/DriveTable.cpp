@@ -1,6 +1,7 @@
 #include "platform/DriveTable.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -72,11 +73,55 @@ std::optional<DriveSources>& Override() {
   return sources;
 }
 
+// The table of the last look-up, for FindByNumber.
+struct RecentTable {
+  std::mutex lock;
+  bool valid = false;
+  DriveSources sources;
+  std::vector<Drive> drives;
+  uint64_t takenMs = 0;
+};
+
+RecentTable& Recent() {
+  static RecentTable recent;
+  return recent;
+}
+
+bool SameSources(const DriveSources& a, const DriveSources& b) {
+  return a.sysRoot == b.sysRoot && a.devRoot == b.devRoot && a.mountsFile == b.mountsFile && a.images == b.images;
+}
+
+// The age of the remembered table is taken on the system's own steady clock: a test clock that stands
+// still (or moves per read) must neither keep a table for ever nor be read by a look-up.
+uint64_t RealMilliseconds() {
+  using namespace std::chrono;
+  return static_cast<uint64_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
+void ForgetRecent() {
+  RecentTable& r = Recent();
+  std::lock_guard<std::mutex> guard(r.lock);
+  r.valid = false;
+  r.drives.clear();
+}
+
 }  // namespace
 
 void SetDriveSourcesOverride(const std::optional<DriveSources>& sources) {
-  std::lock_guard<std::mutex> guard(OverrideLock());
-  Override() = sources;
+  {
+    std::lock_guard<std::mutex> guard(OverrideLock());
+    Override() = sources;
+  }
+  ForgetRecent();
+}
+
+void DriveTable::Remember(const DriveSources& sources, const std::vector<Drive>& drives) {
+  RecentTable& r = Recent();
+  std::lock_guard<std::mutex> guard(r.lock);
+  r.valid = true;
+  r.sources = sources;
+  r.drives = drives;
+  r.takenMs = RealMilliseconds();
 }
 
 DriveSources DriveSources::FromSystem() {
@@ -110,7 +155,11 @@ uint64_t ImageVolumeOffset(const std::string& imagePath, int* partitionNumber) {
   return static_cast<uint64_t>(start) * 512;
 }
 
-std::vector<Drive> DriveTable::Scan(const DriveSources& sources) { return ScanDrives(sources, true); }
+std::vector<Drive> DriveTable::Scan(const DriveSources& sources) {
+  std::vector<Drive> drives = ScanDrives(sources, true);
+  Remember(sources, drives);
+  return drives;
+}
 
 std::vector<Drive> DriveTable::ScanDrives(const DriveSources& sources, bool withMountPoints) {
   std::vector<Drive> drives;
@@ -157,9 +206,24 @@ std::optional<Drive> DriveTable::FindByLetter(char letter, const DriveSources& s
 
 std::optional<Drive> DriveTable::FindByNumber(int deviceNumber, const DriveSources& sources) {
   if (deviceNumber < 0 || deviceNumber >= kMaxDrives) return std::nullopt;
-  // opened by number, never unmounted: the mount table is not read (every card file opens this way)
-  for (const Drive& d : ScanDrives(sources, false))
-    if (d.deviceNumber == deviceNumber) return d;
+  std::vector<Drive> drives;
+  {
+    RecentTable& r = Recent();
+    std::lock_guard<std::mutex> guard(r.lock);
+    const uint64_t now = RealMilliseconds();
+    if (r.valid && SameSources(r.sources, sources) && now >= r.takenMs && now - r.takenMs < kNumberLookupMaxAgeMs)
+      drives = r.drives;
+  }
+  if (drives.empty()) {
+    // opened by number, never unmounted: the mount table is not read
+    drives = ScanDrives(sources, false);
+    Remember(sources, drives);
+  }
+  for (Drive d : drives)
+    if (d.deviceNumber == deviceNumber) {
+      d.mountPoint.clear();
+      return d;
+    }
   return std::nullopt;
 }
 

@@ -37,11 +37,17 @@ class DriveTable {
  public:
   static std::vector<Drive> Scan(const DriveSources& sources = DriveSources::FromSystem());
   static std::optional<Drive> FindByLetter(char letter, const DriveSources& sources = DriveSources::FromSystem());
-  // The drive of a device number, for opening it: its mount point is left empty.
+  // The drive of a device number, for opening it: its mount point is left empty. Every card file
+  // opens its drive this way, so the answer comes from the table of the last look-up (a Scan or
+  // FindByLetter refreshes it) while that is younger than kNumberLookupMaxAgeMs.
   static std::optional<Drive> FindByNumber(int deviceNumber,
                                            const DriveSources& sources = DriveSources::FromSystem());
+
+  static constexpr uint64_t kNumberLookupMaxAgeMs = 2000;
+
  private:
   static std::vector<Drive> ScanDrives(const DriveSources& sources, bool withMountPoints);
+  static void Remember(const DriveSources& sources, const std::vector<Drive>& drives);
 };
 
 // Test hook: while set, DriveSources::FromSystem() returns these sources instead of the system's.

@@ -134,3 +134,23 @@ TEST(DriveTable, ScopedImagesReplaceTheSystemSources) {
   EXPECT_EQ(drives[0].diskPath, image);
   EXPECT_STREQ(std::getenv("KRBVIEWER_CARD_IMAGES"), image.c_str());
 }
+
+TEST(DriveTable, NumberLookUpsFollowTheSourcesAndLeaveMountPointsOut) {
+  FakeSystem sys;
+  const std::string a = sys.dir.File("a.img"), b = sys.dir.File("b.img");
+  fixtures::CreateSparseImage(a, fixtures::kMiB);
+  fixtures::CreateSparseImage(b, fixtures::kMiB);
+  sys.sources.images = {a};
+  ASSERT_EQ(DriveTable::Scan(sys.sources)[1].mountPoint, "/media/user/CARD A");
+  EXPECT_EQ(DriveTable::FindByNumber(2, sys.sources)->diskPath, a);
+  EXPECT_EQ(DriveTable::FindByNumber(1, sys.sources)->mountPoint, "");  // only for opening
+  sys.sources.images = {b};  // other sources: a table of their own
+  EXPECT_EQ(DriveTable::FindByNumber(2, sys.sources)->diskPath, b);
+  {
+    fixtures::ScopedCardImages only({a});  // a new override forgets the remembered table
+    ASSERT_TRUE(DriveTable::FindByNumber(0));
+    EXPECT_EQ(DriveTable::FindByNumber(0)->diskPath, a);
+  }
+  fixtures::ScopedCardImages other({b});
+  EXPECT_EQ(DriveTable::FindByNumber(0)->diskPath, b);
+}
