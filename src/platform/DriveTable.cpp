@@ -1,4 +1,5 @@
 #include "platform/DriveTable.h"
+#include "platform/LittleEndian.h"
 
 #include <algorithm>
 #include <chrono>
@@ -61,7 +62,6 @@ std::string MountPointOf(const std::vector<std::string>& devices, const std::vec
   return {};
 }
 
-uint32_t Le32(const unsigned char* p) { return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24; }
 
 std::mutex& OverrideLock() {
   static std::mutex lock;

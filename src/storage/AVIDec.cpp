@@ -1,4 +1,5 @@
 #include "storage/AVIDec.h"
+#include "platform/LittleEndian.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -54,8 +55,8 @@ constexpr uint32_t kTrailerRoom = kRlogHeader + kRlogMax - 1;
 constexpr uint32_t kIndexSeekLookAhead = 60;  // frames behind the target at which a seek gives up
 constexpr int64_t kNsPerSecond = 1'000'000'000;
 
-uint32_t Le32(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24; }
-uint16_t Le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
+using platform::Le16;
+using platform::Le32;
 void PutLe32(uint8_t* p, uint32_t v) {
   for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
 }

@@ -1,4 +1,5 @@
 #include "storage/AVIDecCrypt.h"
+#include "platform/LittleEndian.h"
 
 #include <cstring>
 #include <string>
@@ -16,7 +17,7 @@ constexpr uint32_t kMaxShift = 32;
 constexpr uint32_t kKeyTextMax = 127;
 const uint8_t kPlainTest[8] = {'A', 'V', 'I', ' ', 'L', 'I', 'S', 'T'};
 
-uint32_t LE32(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | uint32_t(p[3]) << 24; }
+using platform::Le32;
 
 bool ReadAt(FileIOInstance& file, int64_t at, void* dst, uint32_t n) {
   return file.Seek(at, kSeekSet) == at && file.Read(dst, n) == n;
@@ -36,7 +37,7 @@ std::u16string FindHint(FileIOInstance& file, uint32_t riffSize) {
   int64_t at = 8 + int64_t(riffSize);
   uint8_t head[8];
   while (at + 8 <= end && ReadAt(file, at, head, 8)) {
-    const uint32_t size = LE32(head + 4);
+    const uint32_t size = Le32(head + 4);
     if (size == 0) break;
     if (memcmp(head, "cryp", 4) == 0) {
       if (size < kCrypChunkUsedBytes) return {};
@@ -71,7 +72,7 @@ bool OpenEncipheredRecording(FileIOInstance& file, const std::string& fileName, 
   if (d == 0) return false;
   const int32_t type = int32_t(d & 3);
   const uint32_t length = 64 * ((d >> 2) & 7);
-  const uint32_t riffSize = LE32(header + 4);
+  const uint32_t riffSize = Le32(header + 4);
   uint8_t test[8];
   if (!ReadAt(file, 8, test, 8)) return false;
 

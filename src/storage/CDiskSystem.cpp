@@ -1,6 +1,7 @@
 // The formatter half of the card writer: the full recorder format, the plain FAT32 format, and the
 // building blocks the settings operations share (card query, root-cluster locator, geometry).
 #include "storage/CDiskSystem.h"
+#include "platform/LittleEndian.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -56,15 +57,10 @@ constexpr double kProgressFilesStart = 5.0;
 constexpr double kProgressFilesSpan = 93.0;
 constexpr int kProgressDone = 100;
 
-void Put16(uint8_t* p, uint16_t v) {
-  p[0] = v & 0xFF;
-  p[1] = static_cast<uint8_t>(v >> 8);
-}
-void Put32(uint8_t* p, uint32_t v) {
-  for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
-}
-uint16_t Le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
-uint32_t Le32(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24; }
+using platform::Le16;
+using platform::Le32;
+using platform::Put16;
+using platform::Put32;
 
 bool HasSignature(const uint8_t* sector) { return sector[510] == 0x55 && sector[511] == 0xAA; }
 

@@ -8,6 +8,7 @@
 #include <new>
 
 #include "platform/Clock.h"
+#include "platform/LittleEndian.h"
 #include "platform/Md5.h"
 #include "platform/RawDevice.h"
 #include "platform/Trace.h"
@@ -54,10 +55,8 @@ constexpr uint32_t kReadStringId = 132;
 constexpr uint32_t kWriteStringId = 133;
 constexpr size_t kDirectAlignment = 4096;
 
-uint32_t Le32(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24; }
-void Put32(uint8_t* p, uint32_t v) {
-  for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
-}
+using platform::Le32;
+using platform::Put32;
 
 bool IsAccessDenied(int error) { return error == EACCES || error == EPERM; }
 

@@ -1,4 +1,5 @@
 #include "storage/PZAVICodec.h"
+#include "platform/LittleEndian.h"
 
 #include <cstring>
 
@@ -6,7 +7,7 @@ std::atomic<uint32_t> g_nAltHeaderWord{0};
 
 namespace {
 
-uint32_t Le32(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24; }
+using platform::Le32;
 
 constexpr size_t kGSensorHeaderSize = 7;
 constexpr size_t kIQHeaderBytes = 12;

@@ -1,18 +1,14 @@
 #include "storage/PZAviHeader.h"
+#include "platform/LittleEndian.h"
 
 #include <cstring>
 
 namespace {
 
-uint16_t Le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
-uint32_t Le32(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24; }
-void Put16(uint8_t* p, uint16_t v) {
-  p[0] = v & 0xFF;
-  p[1] = static_cast<uint8_t>(v >> 8);
-}
-void Put32(uint8_t* p, uint32_t v) {
-  for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
-}
+using platform::Le16;
+using platform::Le32;
+using platform::Put16;
+using platform::Put32;
 
 }  // namespace
 

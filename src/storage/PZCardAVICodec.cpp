@@ -1,4 +1,5 @@
 #include "storage/PZCardAVICodec.h"
+#include "platform/LittleEndian.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -10,8 +11,8 @@
 
 namespace {
 
-uint16_t Le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
-uint32_t Le32(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24; }
+using platform::Le16;
+using platform::Le32;
 
 constexpr uint32_t kSector = 512;
 constexpr uint32_t kIndexEntrySize = 16;

@@ -1,4 +1,5 @@
 #include "storage/QDiskSystem.h"
+#include "platform/LittleEndian.h"
 
 #include <cerrno>
 #include <cstring>
@@ -22,8 +23,8 @@ constexpr int32_t kErrDrive = -1, kErrPhysical = -2, kErrMBR = -3, kErrVBR = -4,
 
 std::atomic<int64_t> g_watchTickMs{100};
 
-uint16_t Le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
-uint32_t Le32(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24; }
+using platform::Le16;
+using platform::Le32;
 bool TextAt(const uint8_t* sector, size_t at, const char* text) { return std::memcmp(sector + at, text, std::strlen(text)) == 0; }
 bool HasSignature(const uint8_t* sector) { return Le16(sector + 510) == kBootSignature; }
 

@@ -2,8 +2,12 @@
 
 #include <vector>
 
+#include "storage/PZAVICodec.h"
+
+// The reader's id, in file order.
 std::array<char, 4> RecorderHeaderChunkId(uint32_t version) {
-  return {'p', 'z', char(uint8_t('h' + ((version >> 8) & 0xFF))), char(uint8_t('1' + (version & 0xFF)))};
+  const uint32_t id = HeaderChunkId(version);  // first character in the most significant byte
+  return {char(id >> 24), char(id >> 16), char(id >> 8), char(id)};
 }
 
 int WriteRecorderChunk(FileIOInstance& file, const char id[4], const void* data, uint32_t size) {
