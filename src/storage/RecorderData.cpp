@@ -85,13 +85,15 @@ void ShiftCardBlockTimes(uint8_t* data, size_t size, uint16_t type, uint16_t off
   const size_t count = size / layout->recordStep;
   for (size_t i = 0; i < count; ++i) {
     uint8_t* p = data + i * layout->recordStep;
-    const uint16_t stamp = Le16(p);
+    // the image-quality record keeps its fields, the frame number too, big-endian
+    const bool bigEndian = type == kBlockIQ;
+    const uint16_t stamp = bigEndian ? Be16(p) : Le16(p);
     // The recorder leaves the tail of its image-quality block zero: a record after the first whose
     // stamp is 0 marks the end of what it wrote.
     if (type == kBlockIQ && i > 0 && stamp == 0) break;
     const uint16_t shifted = static_cast<uint16_t>(stamp + offset);
-    p[0] = shifted & 0xFF;
-    p[1] = static_cast<uint8_t>(shifted >> 8);
+    p[bigEndian ? 1 : 0] = shifted & 0xFF;
+    p[bigEndian ? 0 : 1] = static_cast<uint8_t>(shifted >> 8);
   }
 }
 

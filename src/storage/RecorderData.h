@@ -91,8 +91,8 @@ std::optional<CardBlockLayout> CardBlockFor(uint16_t type);
 // type's or the size is 0.
 std::optional<uint32_t> CardBlockDataSize(const uint8_t* p, size_t n, uint16_t type);
 
-// Adds offset to the u16 time stamp of every record of a block's data (the card block rules: GPS and
-// G-sensor records all, image-quality records up to the first after the first whose stamp is 0).
+// Adds offset to the u16 time stamp of every record of a block's data (big-endian in image-quality
+// records, as all their fields; the card block rules: GPS and G-sensor records all, image-quality records up to the first after the first whose stamp is 0).
 void ShiftCardBlockTimes(uint8_t* data, size_t size, uint16_t type, uint16_t offset);
 
 // Whole records parsed from a buffer of side data; bytes behind the last whole record are left.

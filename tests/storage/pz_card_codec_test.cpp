@@ -207,6 +207,14 @@ TEST_F(CardCodecTest, ReadBlockAppendsWithTimeOffset) {
   EXPECT_EQ(fixtures::ReadU16(bytes, 5), 300);      // sample 0, frame 0
   EXPECT_EQ(fixtures::ReadU16(bytes, 5 + 8), 301);  // sample 1, frame 1
   EXPECT_EQ(fixtures::ReadU16(bytes, 5 + 2), 0);    // x is not a time stamp
+  // the image-quality records keep their frame numbers big-endian, shifted ones too
+  uint8_t* iq = nullptr;
+  const uint32_t iqCount = codec.ReadBlock(&iq, 0, kBlockIQ, 300);
+  ASSERT_EQ(iqCount, infos[0].iqBytes);
+  const auto records = ParseIQRecords(iq, iqCount, kIQCardRecordStep);
+  ASSERT_EQ(records.size(), 10u);
+  for (size_t i = 0; i < records.size(); ++i) EXPECT_EQ(records[i].video_idx, 300 + i) << i;
+  codec.FreeData(iq);
   // an unknown type, and no buffer pointer at all, leave the count
   EXPECT_EQ(codec.ReadBlock(&buffer, count, 'x', 0), count);
   EXPECT_EQ(codec.ReadBlock(nullptr, count, kBlockGps, 0), count);

@@ -156,16 +156,22 @@ TEST(CardBlocks, TimeShift) {
   EXPECT_EQ(fixtures::ReadU16(s.Data(), 2), 1);
   EXPECT_EQ(fixtures::ReadU16(s.Data(), 8), 329);
 
-  // image quality: 24-byte steps; the first record with stamp 0 after the first ends the shift
+  // image quality: 24-byte steps, big-endian stamps; the first record with stamp 0 after the first
+  // ends the shift
   std::vector<uint8_t> iq(5 * 24, 0);
-  const uint16_t stamps[] = {0, 1, 2, 0, 4};
-  for (int i = 0; i < 5; ++i) iq[i * 24] = static_cast<uint8_t>(stamps[i]);
-  ShiftCardBlockTimes(iq.data(), iq.size(), kBlockIQ, 10);
-  EXPECT_EQ(fixtures::ReadU16(iq, 0), 10);
-  EXPECT_EQ(fixtures::ReadU16(iq, 24), 11);
-  EXPECT_EQ(fixtures::ReadU16(iq, 48), 12);
-  EXPECT_EQ(fixtures::ReadU16(iq, 72), 0);
-  EXPECT_EQ(fixtures::ReadU16(iq, 96), 4);
+  const uint16_t stamps[] = {0, 1, 0x1FF, 0, 4};
+  for (int i = 0; i < 5; ++i) {
+    iq[i * 24] = static_cast<uint8_t>(stamps[i] >> 8);
+    iq[i * 24 + 1] = static_cast<uint8_t>(stamps[i]);
+  }
+  ShiftCardBlockTimes(iq.data(), iq.size(), kBlockIQ, 300);
+  const auto iqRecords = ParseIQRecords(iq.data(), iq.size(), kIQCardRecordStep);
+  ASSERT_EQ(iqRecords.size(), 5u);
+  EXPECT_EQ(iqRecords[0].video_idx, 300);
+  EXPECT_EQ(iqRecords[1].video_idx, 301);
+  EXPECT_EQ(iqRecords[2].video_idx, 0x1FF + 300);
+  EXPECT_EQ(iqRecords[3].video_idx, 0);
+  EXPECT_EQ(iqRecords[4].video_idx, 4);
 
   // GPS: 32-byte records; a partial record at the end is left alone
   std::vector<uint8_t> gps(32 + 10, 0);
