@@ -95,6 +95,16 @@ int64_t RawDevice::Transfer(void* buffer, size_t count, bool write) {
   } else if (int e = faults::MediumFault(path_)) {
     return Fail(e), -1;
   }
+  // A drive ends where it ends; an image file would grow instead. Writes to an image stop at its end
+  // as they do on a device: short when they run past it, refused when they start at or behind it.
+  if (write && !block_ && count > 0) {
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0) return Fail(errno), -1;
+    const uint64_t end = static_cast<uint64_t>(st.st_size);
+    const uint64_t at = base_ + position_;
+    if (at >= end) return Fail(ENOSPC), -1;
+    if (count > end - at) count = static_cast<size_t>(end - at);
+  }
 
   // O_DIRECT needs aligned memory; callers' buffers go through an aligned copy.
   std::unique_ptr<void, FreeDeleter> bounce;

@@ -69,6 +69,29 @@ TEST_F(RawDeviceTest, TransfersStopShortAtTheEnd) {
   EXPECT_EQ(dev.Read(s.data(), 512), 0);
 }
 
+// An image must not grow where a device would refuse: writes stop at its end.
+TEST_F(RawDeviceTest, WritesStopAtTheEndOfAnImage) {
+  RawDevice dev;
+  ASSERT_TRUE(dev.Open(image, RawDevice::Access::ReadWrite));
+  const std::vector<uint8_t> s(1024, 0xA5);
+  dev.Seek(4 * fixtures::kGiB - 512);
+  EXPECT_EQ(dev.Write(s.data(), 1024), 512);
+  dev.Seek(4 * fixtures::kGiB);
+  EXPECT_EQ(dev.Write(s.data(), 512), -1);
+  EXPECT_EQ(dev.LastError(), ENOSPC);
+  dev.Seek(4 * fixtures::kGiB + 4096);
+  EXPECT_EQ(dev.Write(s.data(), 512), -1);
+  EXPECT_EQ(dev.Size(), 4 * fixtures::kGiB);
+  EXPECT_EQ(fixtures::ReadAt(image, 4 * fixtures::kGiB - 512, 512), std::vector<uint8_t>(512, 0xA5));
+
+  // a volume window ends where the image ends
+  RawDevice volume;
+  ASSERT_TRUE(volume.Open(image, RawDevice::Access::ReadWrite, 128 * fixtures::kMiB));
+  volume.Seek(4 * fixtures::kGiB - 128 * fixtures::kMiB);
+  EXPECT_EQ(volume.Write(s.data(), 512), -1);
+  EXPECT_EQ(dev.Size(), 4 * fixtures::kGiB);
+}
+
 TEST_F(RawDeviceTest, OpeningFailsForMissingFilesAndNonDevices) {
   RawDevice dev;
   EXPECT_FALSE(dev.Open(dir.File("missing.img"), RawDevice::Access::ReadOnly));

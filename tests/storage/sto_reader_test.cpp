@@ -89,6 +89,20 @@ TEST_F(StoReaderTest, ReadsTheLastSectorButNotAtTheSize) {
   EXPECT_FALSE(reader.ReadDevice(two.data(), 1024));
 }
 
+TEST_F(StoReaderTest, WritesNothingAtOrPastTheEndOfTheDrive) {
+  ASSERT_TRUE(reader.OpenDevice(0));
+  const auto s = fixtures::PatternSector(5);
+  ASSERT_TRUE(reader.SeekDevice(kDiskSize, 0));
+  platform::TraceCapture capture;
+  EXPECT_FALSE(reader.WriteDevice(s.data(), 512));
+  EXPECT_TRUE(capture.Contains("WriteDevice GetLastError= "));
+  // a run that only partly fits is a failed write
+  ASSERT_TRUE(reader.SeekDevice(kDiskSize - 512, 0));
+  std::vector<uint8_t> two(1024, 0x3C);
+  EXPECT_FALSE(reader.WriteDevice(two.data(), 1024));
+  EXPECT_EQ(reader.DeviceSize(), kDiskSize);
+}
+
 TEST_F(StoReaderTest, NoDeviceOpen) {
   platform::TraceCapture capture;
   std::vector<uint8_t> s(512);
