@@ -89,6 +89,8 @@ int32_t DiskFileIO::Write(const void* source, uint32_t count) {
 
 int64_t DiskFileIO::Seek(int64_t offset, int32_t origin) {
   if (!m_file) return -1;
+  // the stream refuses any other origin; it must not become a seek from the start
+  if (origin != kSeekSet && origin != kSeekCur && origin != kSeekEnd) return -1;
   const int whence = origin == kSeekCur ? SEEK_CUR : origin == kSeekEnd ? SEEK_END : SEEK_SET;
   if (fseeko(m_file, offset, whence) != 0) return -1;
   return ftello(m_file);

@@ -98,6 +98,9 @@ TEST_F(DiskFileIOTest, PlainReadsSeeksAndLength) {
   EXPECT_EQ(f.Read(b, 8), 8u);
   EXPECT_EQ(b[0], content[100]);
   EXPECT_EQ(f.Seek(-8, 2), 4088);
+  EXPECT_EQ(f.Seek(16, 7), -1);  // an unknown origin fails and leaves the stream
+  EXPECT_EQ(f.Seek(-1, 0), -1);
+  EXPECT_EQ(f.Tell(), 4088);
   EXPECT_EQ(f.Read(b, 16), 0u);  // a short read counts as failed
   EXPECT_NE(f.Eof(), 0);
 }
