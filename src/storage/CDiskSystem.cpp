@@ -406,7 +406,8 @@ bool CDiskSystem::FormatCard(const std::string& drive, const uint8_t* pcArea, ui
                              FormatProgressCB callback, void* context, int* error) {
   int dummy = 0;
   if (!error) error = &dummy;
-  // 1.
+  // 1. No drive letter is a failed card query as well.
+  *error = kCardNotReachable;
   uint64_t sectors = 0;
   int physical = -1;
   if (drive.empty() || !GetCardInfo(drive[0], &physical, nullptr, &sectors, true, error)) return false;

@@ -291,6 +291,10 @@ TEST_F(FormatterTest, MissingCardFailsTheQuery) {
   const std::vector<uint8_t> pcArea = CDiskSystem::MakePcAreaTemplate();
   EXPECT_FALSE(writer.FormatCard("E:", pcArea.data(), static_cast<uint32_t>(pcArea.size()), nullptr, nullptr, &error));
   EXPECT_EQ(error, -1);
+  // no drive letter at all is a failed query too, whatever the caller's variable held
+  error = 12345;
+  EXPECT_FALSE(writer.FormatCard("", pcArea.data(), static_cast<uint32_t>(pcArea.size()), nullptr, nullptr, &error));
+  EXPECT_EQ(error, -1);
   // the card is there, but the drive does not open: no format, and no size error either
   faults::DenyOpen(image);
   EXPECT_FALSE(Format(&error));
