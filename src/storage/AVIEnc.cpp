@@ -166,7 +166,8 @@ int AVIEnc::Open(const std::string& fileName, uint32_t, const VideoFormat& video
     ctx_.reset();
     return 1;
   }
-  if (c.HasVideo()) c.usecPerFrame = 1000000 / framesPerSecond;
+  // The frame period stands in the main header with or without video; a rate of 0 leaves it 0.
+  if (framesPerSecond != 0) c.usecPerFrame = 1000000 / framesPerSecond;
   c.headerBytes = kMainListBytes + (c.HasVideo() ? kVideoListBytes + kOdmlListBytes : 0) +
                   (c.HasAudio() ? kAudioListBytes : 0);
   c.movieListSize = 4;

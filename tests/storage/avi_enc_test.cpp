@@ -215,6 +215,9 @@ TEST_F(AVIEncTest, AudioCodesGiveTheirWaveFormat) {
     ASSERT_EQ(e.Close(), 0);
     const auto& d = f.data;
     ASSERT_EQ(d.size(), 88u + 92u + 12u) << "audio only: no video list, no OpenDML list";
+    EXPECT_EQ(ReadU32(d, 32), 33333u) << "microseconds per frame, also without video";
+    EXPECT_EQ(ReadU32(d, 64), 0u) << "no width without video";
+    EXPECT_EQ(ReadU32(d, 68), 0u) << "no height without video";
     EXPECT_EQ(ReadU32(d, 56), 1u) << "one stream";
     EXPECT_EQ(fixtures::ReadU16(d, 88 + 76), 1u) << "PCM";
     EXPECT_EQ(fixtures::ReadU16(d, 88 + 78), c.channels);
