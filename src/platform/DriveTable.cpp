@@ -17,13 +17,6 @@ namespace fs = std::filesystem;
 namespace platform {
 namespace {
 
-std::string ReadFirstLine(const fs::path& file) {
-  std::ifstream in(file);
-  std::string line;
-  std::getline(in, line);
-  return line;
-}
-
 bool IsCardBlockDevice(const fs::path& blockDir) {
   const std::string name = blockDir.filename().string();
   if (name.rfind("mmcblk", 0) == 0) {

@@ -30,13 +30,6 @@ std::string Unescape(const std::string& s) {
   return out;
 }
 
-std::string ReadFirstLine(const fs::path& file) {
-  std::ifstream in(file);
-  std::string line;
-  std::getline(in, line);
-  return line;
-}
-
 std::string Canonical(const std::string& path) {
   std::error_code ec;
   fs::path p = fs::weakly_canonical(path, ec);
@@ -44,6 +37,13 @@ std::string Canonical(const std::string& path) {
 }
 
 }  // namespace
+
+std::string ReadFirstLine(const std::string& file) {
+  std::ifstream in(file);
+  std::string line;
+  std::getline(in, line);
+  return line;
+}
 
 std::vector<MountEntry> ReadMounts(const std::string& mountsFile) {
   std::vector<MountEntry> out;

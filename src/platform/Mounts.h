@@ -13,6 +13,9 @@ struct MountEntry {
   std::string mountPoint;
 };
 
+// The first line of a small text file such as a sysfs attribute; empty when it cannot be read.
+std::string ReadFirstLine(const std::string& file);
+
 std::vector<MountEntry> ReadMounts(const std::string& mountsFile = "/proc/self/mounts");
 
 // The block devices (the disk and its partitions, or the loop devices backed by an image) whose mounts
