@@ -19,8 +19,8 @@ extern "C" {
 #include "fixtures/AviBuilder.h"
 #include "fixtures/MjpegFrame.h"
 #include "fixtures/TempDir.h"
-#include "storage/AVIDec.h"
-#include "storage/DiskFileIO.h"
+#include "storage/avi/AVIDec.h"
+#include "storage/fileio/DiskFileIO.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include "fixtures/CardImageBuilder.h"
 #include "fixtures/SparseImage.h"
 #include "fixtures/TempDir.h"
-#include "storage/PZCardAVICodec.h"
-#include "storage/QDiskSystem.h"
+#include "storage/recorder/PZCardAVICodec.h"
+#include "storage/card/QDiskSystem.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "fixtures/TempDir.h"
 #include "platform/ProgramFile.h"
 #include "platform/RawDevice.h"
-#include "storage/CDiskSystem.h"
+#include "storage/cardwriter/CDiskSystem.h"
 
 namespace {
 

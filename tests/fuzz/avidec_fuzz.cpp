@@ -7,8 +7,8 @@
 #include <string>
 
 #include "platform/Trace.h"
-#include "storage/AVIDec.h"
-#include "storage/DiskFileIO.h"
+#include "storage/avi/AVIDec.h"
+#include "storage/fileio/DiskFileIO.h"
 
 namespace {
 

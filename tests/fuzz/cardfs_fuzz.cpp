@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "fixtures/SparseImage.h"
-#include "storage/QDiskSystem.h"
+#include "storage/card/QDiskSystem.h"
 
 namespace {
 

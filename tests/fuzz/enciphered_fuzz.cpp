@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "platform/Trace.h"
-#include "storage/AVIDec.h"
-#include "storage/DiskFileIO.h"
-#include "storage/EventCB.h"
-#include "storage/PasswordList.h"
-#include "storage/RC5.h"
+#include "storage/avi/AVIDec.h"
+#include "storage/fileio/DiskFileIO.h"
+#include "storage/recorder/EventCB.h"
+#include "storage/cipher/PasswordList.h"
+#include "storage/cipher/RC5.h"
 
 namespace {
 

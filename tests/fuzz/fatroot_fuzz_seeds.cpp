@@ -8,7 +8,7 @@
 #include "fixtures/SparseImage.h"
 #include "fixtures/TempDir.h"
 #include "platform/FatRoot.h"
-#include "storage/CDiskSystem.h"
+#include "storage/cardwriter/CDiskSystem.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) return 2;

@@ -14,11 +14,11 @@
 #include "fixtures/CardImageBuilder.h"
 #include "fixtures/SparseImage.h"
 #include "fixtures/TempDir.h"
-#include "storage/PZAVICodec.h"
-#include "storage/PZAviHeader.h"
-#include "storage/PZCardAVICodec.h"
-#include "storage/QDiskSystem.h"
-#include "storage/RecorderData.h"
+#include "storage/recorder/PZAVICodec.h"
+#include "storage/recorder/PZAviHeader.h"
+#include "storage/recorder/PZCardAVICodec.h"
+#include "storage/card/QDiskSystem.h"
+#include "storage/recorder/RecorderData.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <fstream>
 
-#include "../storage/CardWriterChecks.h"
+#include "storage/cardwriter/CardWriterChecks.h"
 #include "fixtures/Bytes.h"
 #include "fixtures/CardImageBuilder.h"
 #include "fixtures/SparseImage.h"

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "storage/CryptoFactory.h"
-#include "storage/CryptoI.h"
-#include "storage/FileIOInstance.h"
+#include "storage/cipher/CryptoFactory.h"
+#include "storage/cipher/CryptoI.h"
+#include "storage/fileio/FileIOInstance.h"
 
 class MemFileIO : public FileIOInstance {
  public:

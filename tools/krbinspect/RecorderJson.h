@@ -6,8 +6,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "storage/PZAviHeader.h"
-#include "storage/PZCodecInstance.h"
+#include "storage/recorder/PZAviHeader.h"
+#include "storage/recorder/PZCodecInstance.h"
 
 namespace tools {
 

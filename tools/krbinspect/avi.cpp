@@ -8,12 +8,12 @@
 
 #include "Command.h"
 #include "RecorderJson.h"
-#include "storage/AVIDec.h"
-#include "storage/DiskFileIO.h"
-#include "storage/OwnerId.h"
-#include "storage/PZAVICodec.h"
-#include "storage/PasswordList.h"
-#include "storage/RecorderData.h"
+#include "storage/avi/AVIDec.h"
+#include "storage/fileio/DiskFileIO.h"
+#include "storage/recorder/OwnerId.h"
+#include "storage/recorder/PZAVICodec.h"
+#include "storage/cipher/PasswordList.h"
+#include "storage/recorder/RecorderData.h"
 
 namespace {
 

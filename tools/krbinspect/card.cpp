@@ -10,9 +10,9 @@
 #include "Command.h"
 #include "RecorderJson.h"
 #include "platform/DriveTable.h"
-#include "storage/PZCardAVICodec.h"
-#include "storage/QDiskSystem.h"
-#include "storage/RecorderData.h"
+#include "storage/recorder/PZCardAVICodec.h"
+#include "storage/card/QDiskSystem.h"
+#include "storage/recorder/RecorderData.h"
 
 namespace fs = std::filesystem;
 

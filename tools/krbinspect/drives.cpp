@@ -5,7 +5,7 @@
 
 #include "Command.h"
 #include "platform/DriveTable.h"
-#include "storage/PhysicalDisk.h"
+#include "storage/card/PhysicalDisk.h"
 
 namespace {
 

@@ -12,10 +12,10 @@
 
 #include "Command.h"
 #include "fixtures/MjpegFrame.h"
-#include "storage/PZAVICodec.h"
-#include "storage/OwnerId.h"
-#include "storage/PZAviHeader.h"
-#include "storage/RC5.h"
+#include "storage/recorder/PZAVICodec.h"
+#include "storage/recorder/OwnerId.h"
+#include "storage/recorder/PZAviHeader.h"
+#include "storage/cipher/RC5.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "fixtures/CardImageBuilder.h"
 #include "fixtures/SparseImage.h"
 #include "platform/DriveTable.h"
-#include "storage/CDiskSystem.h"
+#include "storage/cardwriter/CDiskSystem.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "Command.h"
 #include "platform/DriveTable.h"
 #include "platform/DiskSize.h"
-#include "storage/CDiskSystem.h"
+#include "storage/cardwriter/CDiskSystem.h"
 
 namespace {
 

@@ -1,5 +1,0 @@
-#include "storage/TickCount.h"
-
-#include "platform/Clock.h"
-
-int64_t GetTickCountNs() { return static_cast<int64_t>(platform::SteadyMilliseconds()) * 1000000; }

@@ -1,0 +1,104 @@
+// A file on the card's recording volume: a window of bytes on the raw card (a base address and a
+// size), read and written through a handle on the physical drive in whole 512-byte sectors, with a
+// cache of one sector. The card file system finds a card file by name and opens it into this object
+// (see CardFileSystemHook); the card file system itself derives from this class and uses the same
+// sector-level operations on its own handle.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+
+#include "platform/RawDevice.h"
+#include "storage/fileio/FileIOInstance.h"
+
+class QDiskFileIO;
+
+// How QDiskFileIO::Open and Close reach the card file system, which knows the directory and keeps the
+// list of open card files. The card file system registers itself with RegisterCardFileSystem.
+class CardFileSystemHook {
+ public:
+  // Opens the card file named name into file: opens the file's own handle on the physical drive
+  // (file.OpenDevice), sets its window (file.SetRange) and records it with its mode ('r' or 'w') in the
+  // list of open card files. 0, or -1 when the name is not on the card or the drive cannot be opened.
+  virtual int32_t OpenFile(const std::string& name, QDiskFileIO* file, char mode) = 0;
+  // Takes the first entry of file off the list of open card files.
+  virtual void CloseFile(QDiskFileIO* file) = 0;
+
+ protected:
+  ~CardFileSystemHook() = default;
+};
+
+// nullptr unregisters. Without a registered card file system no card file opens.
+void RegisterCardFileSystem(CardFileSystemHook* fileSystem);
+CardFileSystemHook* RegisteredCardFileSystem();
+
+class QDiskFileIO : public FileIOInstance {
+ public:
+  QDiskFileIO();
+  virtual ~QDiskFileIO();
+  QDiskFileIO(const QDiskFileIO&) = delete;
+  QDiskFileIO& operator=(const QDiskFileIO&) = delete;
+
+  // mode "r..." or "w..." (both open the drive for reading and writing; the mode is only recorded).
+  intptr_t Open(const std::string& name, const std::string& mode) override;
+  uint32_t Read(void* destination, uint32_t count) override;
+  // Whole sectors at base + position; -1 when position + count exceeds the size.
+  int32_t Write(const void* source, uint32_t count) override;
+  int64_t Seek(int64_t offset, int32_t origin) override;
+  int64_t Position(int32_t which) override;
+  int32_t Close() override;
+  bool IsOpen() override;
+  int64_t Tell() override { return static_cast<int64_t>(m_position); }
+  int32_t Error() override { return m_lastError; }
+  int32_t Eof() override { return 0; }
+  // A card file carries no cipher.
+  bool SetCrypto(int32_t, const char*) override { return false; }
+  CryptoI* GetCrypto() override { return nullptr; }
+  int32_t DecryptRange(int64_t, uint32_t, uint32_t) override { return 0; }
+  int32_t DecryptRange2(int64_t, uint32_t, uint32_t) override { return 0; }
+  int32_t EncryptRange(int64_t, uint32_t, uint32_t) override { return 0; }
+  uint8_t* GetDecryptBuffer() override { return nullptr; }
+  uint8_t* GetDecryptBuffer2() override { return nullptr; }
+
+  // Sector-level operations (the card file system, the card watch and the group jobs).
+  void SetRange(uint64_t base, uint32_t size);
+  uint64_t GetDevicePosition() const { return m_base + m_position; }
+  uint64_t Base() const { return m_base; }
+  uint32_t Size() const { return m_size; }
+  // offset counts from base. 0 and nothing moves when base + offset is not on a sector boundary;
+  // else the position becomes offset, the drive stands at base + offset, and the result is offset,
+  // or -1 when the drive could not be positioned.
+  int64_t SeekSector(int64_t offset, uint32_t origin);
+  // Opens physical drive driveNumber (0-9) of the drive table.
+  bool OpenDevice(int driveNumber, platform::RawDevice::Access access = platform::RawDevice::Access::ReadWrite);
+  void CloseDevice();
+  bool ReadDevice(void* buffer, uint32_t count);
+  bool WriteDevice(const void* buffer, uint32_t count);
+  bool SeekDevice(uint64_t address, uint32_t origin, int64_t* newPosition = nullptr);
+
+ protected:
+  // Every operation above takes this lock around its use of the handle, so the card file system may
+  // close (CloseDevice) the handle of a file that another thread is reading when the card is let go;
+  // that thread's next operation then finds no handle and fails. A derived class that works on
+  // Device() directly holds the lock meanwhile.
+  std::mutex& DeviceLock() const { return m_deviceLock; }
+  platform::RawDevice* Device() const { return m_hDevice.get(); }
+
+ private:
+  bool SeekDeviceLocked(uint64_t address, uint32_t origin, int64_t* newPosition);
+  bool ReadDeviceLocked(void* buffer, uint32_t count);
+  bool WriteDeviceLocked(const void* buffer, uint32_t count);
+  void CloseDeviceLocked();
+  bool ReadSpan(uint64_t sector, uint8_t* buffer, uint64_t span);
+
+  mutable std::mutex m_deviceLock;
+  std::unique_ptr<platform::RawDevice> m_hDevice;  // none: the invalid handle
+  uint64_t m_base = 0;
+  uint64_t m_position = 0;  // counted from base
+  uint32_t m_size = 0;
+  uint8_t m_cache[platform::kSectorSize] = {};
+  int64_t m_cachedSector = -1;  // absolute address of the sector the cache holds, -1 for none
+  bool m_written = false;       // the handle wrote something that closing must flush
+  int32_t m_lastError = 0;
+};

@@ -1,0 +1,409 @@
+#include "storage/card/QDiskSystem.h"
+#include "platform/LittleEndian.h"
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <thread>
+
+#include "platform/DriveTable.h"
+#include "platform/RawDevice.h"
+#include "platform/Trace.h"
+
+namespace {
+
+constexpr uint32_t kSector = platform::kSectorSize;
+constexpr uint16_t kBootSignature = 0xAA55;
+constexpr uint32_t kMaxFat32Sectors = 0xFFFFF;
+constexpr uint8_t kAttrDirectory = 0x10;
+constexpr uint8_t kAttrArchive = 0x20;
+constexpr uint8_t kAttrSkipped = 0x80;  // treated like the directory bit
+constexpr int32_t kErrDrive = -1, kErrPhysical = -2, kErrMBR = -3, kErrVBR = -4, kErrNotPZ = -5,
+                  kErrFileEntry = -6, kErrAccessDenied = -8;
+
+std::atomic<int64_t> g_watchTickMs{100};
+
+using platform::Le16;
+using platform::Le32;
+bool TextAt(const uint8_t* sector, size_t at, const char* text) { return std::memcmp(sector + at, text, std::strlen(text)) == 0; }
+bool HasSignature(const uint8_t* sector) { return Le16(sector + 510) == kBootSignature; }
+
+// What a boot sector says its layout is: '1' FAT12/16, '3' FAT32, '0' refused. The FAT12/16 text
+// sits at offset 54, the FAT32 one at 82; the recording volume also names itself "PZFS " or "PZFAT".
+// subtype tells FAT12 (1), FAT16 (2) and the FAT32 family (3) apart for the traces.
+char BootSectorType(const uint8_t* s, bool recordingVolume, int* subtype) {
+  if (TextAt(s, 54, "FAT12")) return *subtype = 1, '1';
+  if (TextAt(s, 54, "FAT16")) return *subtype = 2, '1';
+  *subtype = 3;
+  if (TextAt(s, 82, "FAT32")) return '3';
+  if (recordingVolume && (TextAt(s, 82, "PZFS ") || TextAt(s, 82, "PZFAT"))) return '3';
+  *subtype = 0;
+  return '0';
+}
+
+}  // namespace
+
+DirFileEntry DirFileEntry::FromCard(const uint8_t* e) {
+  DirFileEntry d;
+  std::memcpy(d.name, e, 8);
+  std::memcpy(d.ext, e + 8, 3);
+  d.lockHigh = e[11];
+  d.index = e[12];
+  std::memcpy(d.raw13, e + 13, 7);
+  d.clusterHigh = Le16(e + 20);
+  d.time = Le16(e + 22);
+  d.lockLow = Le16(e + 24);
+  d.clusterLow = Le16(e + 26);
+  d.size = Le32(e + 28);
+  return d;
+}
+
+std::array<uint8_t, kDirEntrySize> DirFileEntry::Bytes() const {
+  std::array<uint8_t, kDirEntrySize> b{};
+  std::memcpy(&b[0], name, 8);
+  std::memcpy(&b[8], ext, 3);
+  b[11] = lockHigh;
+  b[12] = index;
+  std::memcpy(&b[13], raw13, 7);
+  auto put16 = [&](size_t at, uint16_t v) {
+    b[at] = v & 0xFF;
+    b[at + 1] = static_cast<uint8_t>(v >> 8);
+  };
+  put16(20, clusterHigh);
+  put16(22, time);
+  put16(24, lockLow);
+  put16(26, clusterLow);
+  for (int i = 0; i < 4; ++i) b[28 + i] = static_cast<uint8_t>(size >> (8 * i));
+  return b;
+}
+
+std::string DirFileEntry::Name() const {
+  auto trimmed = [](const uint8_t* p, size_t n) {
+    std::string s(reinterpret_cast<const char*>(p), n);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\0')) s.pop_back();
+    return s;
+  };
+  const std::string extension = trimmed(ext, 3);
+  return trimmed(name, 8) + (extension.empty() ? "" : "." + extension);
+}
+
+QDiskSystem::QDiskSystem() { RegisterCardFileSystem(this); }
+
+QDiskSystem::~QDiskSystem() {
+  // the watch uses this object: stop it before anything is taken apart
+  StopWatch();
+  Uninit();
+  if (RegisteredCardFileSystem() == this) RegisterCardFileSystem(nullptr);
+  CloseDevice();
+}
+
+QDiskSystem& QDiskSystem::Instance() {
+  static QDiskSystem system;
+  return system;
+}
+
+void QDiskSystem::SetWatchTick(std::chrono::milliseconds tick) { g_watchTickMs.store(tick.count()); }
+
+void QDiskSystem::SetCardRemovedCallback(CardRemovedCallback callback) {
+  std::lock_guard<std::mutex> guard(m_callbackLock);
+  m_cardRemoved = std::move(callback);
+}
+
+bool QDiskSystem::ReadAt(uint64_t address, void* buffer, uint32_t count) {
+  return SeekDevice(address, 0) && ReadDevice(buffer, count);
+}
+
+int32_t QDiskSystem::FailInit(int32_t code) {
+  CloseDevice();
+  m_physicalID.store(-1);
+  return code;
+}
+
+int32_t QDiskSystem::Init(char driveLetter, int32_t mode) {
+  // 1.
+  if (IsInitialized()) Uninit();
+  // 2.-3.
+  if (!GetDriveIDs(driveLetter)) {
+    KRB_TRACE("QDiskSystem::Init() - Open drive %c failed \n", driveLetter);
+    return FailInit(kErrDrive);
+  }
+  KRB_TRACE("QDiskSystem::Init() - Open drive %c , Physical ID %d , Partition ID %d \n", driveLetter,
+            m_physicalID.load(), m_partitionID);
+  // 4.
+  if (mode == 1) {
+    // 5.
+    CloseDevice();
+    if (!OpenDevice(m_physicalID.load(), platform::RawDevice::Access::ReadWrite)) {
+      KRB_TRACE("QDiskSystem::Init() - Open Physical ID %d failed \n", m_physicalID.load());
+      const int error = Error();
+      return FailInit(error == EACCES || error == EPERM ? kErrAccessDenied : kErrPhysical);
+    }
+    // 6.-9.
+    if (!LoadMBR()) {
+      KRB_TRACE("QDiskSystem::Init() - Load MBR failed \n");
+      return FailInit(kErrMBR);
+    }
+    if (!LoadVBR()) {
+      KRB_TRACE("QDiskSystem::Init() - Load VBR failed \n");
+      return FailInit(kErrVBR);
+    }
+    if (!IsPZDisk()) {
+      KRB_TRACE("QDiskSystem::Init() - Not PZ Disk Format \n");
+      return FailInit(kErrNotPZ);
+    }
+    if (LoadFileEntry() != 0) {
+      KRB_TRACE("QDiskSystem::Init() - Load file entry failed \n");
+      return FailInit(kErrFileEntry);
+    }
+  }
+  // 10. the handle stays open for later LoadFileEntry calls
+  Start();
+  return 0;
+}
+
+bool QDiskSystem::GetDriveIDs(char driveLetter) {
+  // The drive table answers what the device-number query did: the device number, the partition and
+  // whether a medium is there (a removable device with a size; an image file that exists). Nothing is
+  // opened here, so that a card the user may not open is reported as access denied by the open below.
+  const auto drive = platform::DriveTable::FindByLetter(driveLetter);
+  if (!drive) return false;
+  if (drive->isImage) {
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(drive->diskPath, ec);
+    if (ec || size == 0) return false;
+  }
+  m_physicalID.store(drive->deviceNumber);
+  m_partitionID = drive->partitionNumber;
+  m_driveLetter = drive->letter;
+  return true;
+}
+
+bool QDiskSystem::LoadMBR() {
+  if (!ReadAt(0, m_mbr.data(), kSector)) {
+    KRB_TRACE("QDiskSystem::LoadMBR() - Read MBR data failed \n");
+    CloseDevice();
+    return false;
+  }
+  if (!HasSignature(m_mbr.data())) {
+    KRB_TRACE("QDiskSystem::LoadMBR() - Signature !=0xAA55 \n");
+    return false;
+  }
+  return true;
+}
+
+bool QDiskSystem::LoadVBR() {
+  m_firstType = m_volumeType = '0';
+  // the first partition: sector 0, or sector 1 when sector 0 gives no 32-bit total-sector count
+  if (!ReadAt(0, m_firstBoot.data(), kSector)) {
+    KRB_TRACE("QDiskSystem::LoadVBR() - Read first partition failed 1\n");
+    CloseDevice();
+    return false;
+  }
+  if (!HasSignature(m_firstBoot.data())) {
+    KRB_TRACE("QDiskSystem::LoadVBR() - Signature != 0xAA55 \n");
+    return false;
+  }
+  if (Le32(m_firstBoot.data() + 32) == 0 && !ReadAt(kSector, m_firstBoot.data(), kSector)) {
+    KRB_TRACE("QDiskSystem::LoadVBR() - Read First Partition Failed 2\n");
+    CloseDevice();
+    return false;
+  }
+  int subtype = 0;
+  const char firstType = BootSectorType(m_firstBoot.data(), false, &subtype);
+  if (firstType == '0') {
+    KRB_TRACE("QDiskSystem::LoadVBR() - Unknown File System Type 1\n");
+    return false;
+  }
+  if (!HasSignature(m_firstBoot.data())) {
+    KRB_TRACE("QDiskSystem::LoadVBR() - bs_fat_1.bs_fat1.Signature !=0xAA55 1-%d\n", subtype);
+    return false;
+  }
+  m_firstType = firstType;
+
+  // the recording volume
+  if (!ReadAt(VBR_START_ADDR, m_volumeBoot.data(), kSector)) {
+    KRB_TRACE("QDiskSystem::LoadVBR() - Read Second Partition Failed \n");
+    CloseDevice();
+    return false;
+  }
+  const char volumeType = BootSectorType(m_volumeBoot.data(), true, &subtype);
+  if (volumeType == '0') {
+    KRB_TRACE("QDiskSystem::LoadVBR() - Unknown File System Type 2\n");
+    return false;
+  }
+  if (!HasSignature(m_volumeBoot.data())) {
+    KRB_TRACE("QDiskSystem::LoadVBR() - bs_fat_1.bs_fat1.Signature !=0xAA55 2-%d\n", subtype);
+    return false;
+  }
+  m_volumeType = volumeType;
+  return true;
+}
+
+bool QDiskSystem::IsPZDisk() const {
+  const size_t label = m_firstType == '3' ? 71 : 43;
+  return TextAt(m_firstBoot.data(), label, "PZFS");
+}
+
+uint32_t QDiskSystem::DataAreaOffset() const {
+  const uint8_t* s = m_volumeBoot.data();
+  if (Le16(s + 11) != kSector) return 0;
+  uint32_t fatSectors = 0;
+  if (m_volumeType == '3') {
+    fatSectors = Le32(s + 36);
+    if (fatSectors > kMaxFat32Sectors) return 0;
+  } else {
+    fatSectors = Le16(s + 22);
+  }
+  // unsigned 32-bit, as the recorder computes it
+  return (Le16(s + 14) + static_cast<uint32_t>(s[16]) * fatSectors) * kSector;
+}
+
+int32_t QDiskSystem::LoadFileEntry() {
+  std::lock_guard<std::mutex> guard(m_listLock);
+  // 1.
+  m_entries.clear();
+  // 2.
+  const uint32_t offset = DataAreaOffset();
+  if (offset == 0) {
+    KRB_TRACE("QDiskSystem::LoadFileEntry() - Get VBR Size 0 \n");
+    return -1;
+  }
+  m_dirAddr = VBR_START_ADDR + offset;
+  // 3.
+  std::vector<uint8_t> dir(kDirEntryCount * kDirEntrySize);
+  if (!ReadAt(m_dirAddr, dir.data(), static_cast<uint32_t>(dir.size()))) {
+    KRB_TRACE("QDiskSystem::LoadFileEntry() - Read File Entry Failed \n");
+    CloseDevice();
+    return -1;
+  }
+  // 4.
+  for (uint32_t i = 0; i < kDirEntryCount; ++i) {
+    const uint8_t* e = &dir[i * kDirEntrySize];
+    const uint8_t attr = e[11];
+    if (attr & (kAttrDirectory | kAttrSkipped)) continue;
+    if (attr & kAttrArchive) m_entries.push_back(DirFileEntry::FromCard(e));
+  }
+  // 5. An unreadable lock map is listed as zeros, and remembered as unknown.
+  std::array<uint8_t, kSector> lockMap{};
+  const bool lockMapRead = ReadAt(m_dirAddr + kLockMapOffset, lockMap.data(), kSector);
+  if (!lockMapRead) {
+    KRB_TRACE("QDiskSystem::LoadFileEntry() - Read Lock Map Failed \n");
+    lockMap.fill(0);
+  }
+  m_lockMapKnown.store(lockMapRead);
+  // 6.
+  for (size_t i = 0; i < m_entries.size(); ++i) {
+    const uint16_t word = Le16(&lockMap[2 * i]);
+    m_entries[i].lockHigh = static_cast<uint8_t>(word >> 8);
+    m_entries[i].index = static_cast<uint8_t>(i);
+    m_entries[i].lockLow = word & 0xFF;
+  }
+  // 7.
+  SeekDevice(0, 0);
+  return 0;
+}
+
+std::vector<DirFileEntry> QDiskSystem::GetFileEntries() const {
+  std::lock_guard<std::mutex> guard(m_listLock);
+  return m_entries;
+}
+
+size_t QDiskSystem::OpenFileCount() const {
+  std::lock_guard<std::mutex> guard(m_listLock);
+  return m_openFiles.size();
+}
+
+int32_t QDiskSystem::OpenFile(const std::string& name, QDiskFileIO* file, char mode) {
+  if (!file) return -1;
+  std::lock_guard<std::mutex> guard(m_listLock);
+  // 1.
+  if (m_entries.empty() || !IsInitialized()) return -1;
+  // 2. the entry's bytes as text up to the first zero byte, compared in the first 8 characters
+  const DirFileEntry* found = nullptr;
+  for (const DirFileEntry& e : m_entries) {
+    char text[kDirEntrySize + 1] = {};
+    const auto bytes = e.Bytes();
+    std::memcpy(text, bytes.data(), bytes.size());
+    if (std::strncmp(text, name.c_str(), 8) == 0) {
+      found = &e;
+      break;
+    }
+  }
+  if (!found) return -1;
+  // 3.
+  if (!file->OpenDevice(m_physicalID.load(), platform::RawDevice::Access::ReadWrite)) return -1;
+  // 4. A recording never reaches beyond its slot, whatever size its entry claims.
+  const uint64_t base = m_dirAddr + (static_cast<uint64_t>(found->FirstCluster()) - 2) * kCardClusterBytes;
+  file->SetRange(base, std::min(found->size, kCardFileWindow));
+  // 5.
+  m_openFiles.push_back({file, mode});
+  return 0;
+}
+
+void QDiskSystem::CloseFile(QDiskFileIO* file) {
+  std::lock_guard<std::mutex> guard(m_listLock);
+  for (auto it = m_openFiles.begin(); it != m_openFiles.end(); ++it) {
+    if (it->file == file) {
+      m_openFiles.erase(it);
+      return;
+    }
+  }
+}
+
+void QDiskSystem::StopWatch() {
+  RequestStop();
+  {
+    std::lock_guard<std::mutex> guard(m_wakeLock);
+    m_wake.notify_all();
+  }
+  Stop();
+}
+
+void QDiskSystem::Uninit() {
+  if (!IsInitialized()) return;
+  {
+    // Each file's handle is closed under that file's own lock: a reader that comes later finds no
+    // handle and fails, and can never read through a handle that now belongs to something else.
+    std::lock_guard<std::mutex> guard(m_listLock);
+    for (IO_LIST& open : m_openFiles) open.file->CloseDevice();
+    m_openFiles.clear();
+  }
+  m_physicalID.store(-1);
+  if (IsAlive()) StopWatch();
+  CloseDevice();
+}
+
+bool QDiskSystem::ProbeCard() {
+  // read-only: the watch only looks, and must never hold the card open for writing
+  QDiskFileIO probe;
+  uint8_t sector[kSector];
+  const int32_t drive = m_physicalID.load();
+  if (drive < 0) return true;
+  return probe.OpenDevice(drive, platform::RawDevice::Access::ReadOnly) && probe.SeekDevice(0, 0) &&
+         probe.ReadDevice(sector, kSector);
+}
+
+uint32_t QDiskSystem::Run(TevThread<QDiskSystem>*) {
+  int ticks = 0;
+  while (!StopRequested()) {
+    {
+      std::unique_lock<std::mutex> guard(m_wakeLock);
+      m_wake.wait_for(guard, std::chrono::milliseconds(g_watchTickMs.load()), [this] { return StopRequested(); });
+    }
+    if (StopRequested()) break;
+    if (++ticks < kWatchTicks) continue;
+    ticks = 0;
+    if (!IsInitialized()) continue;
+    const bool present = ProbeCard();
+    m_probes.fetch_add(1);
+    if (present) continue;
+    CardRemovedCallback callback;
+    {
+      std::lock_guard<std::mutex> guard(m_callbackLock);
+      callback = m_cardRemoved;
+    }
+    if (callback) callback(1);
+    break;  // reported once; the card stays selected until Uninit
+  }
+  return 0;
+}

@@ -1,0 +1,132 @@
+// The card file system: reads the recorder's card at sector level. It resolves a drive letter to the
+// card's physical drive, checks the boot sectors, reads the recording volume's directory and the lock
+// map behind it, opens recordings on the card as card files (QDiskFileIO), and watches the card on a
+// thread of its own so that the windows learn when it has been pulled.
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "storage/card/QDiskFileIO.h"
+#include "storage/threads/TevThread.h"
+
+constexpr uint64_t VBR_START_ADDR = 0x8000000;  // the recording volume's boot sector, 128 MiB into the card
+constexpr uint32_t kDirEntryCount = 256;         // the directory: 8 KiB in front of the lock map
+constexpr uint32_t kDirEntrySize = 32;
+constexpr uint32_t kLockMapOffset = 0x2000;      // from the directory
+constexpr uint32_t kCardClusterBytes = 32768;    // clusters are taken as 32 KiB whatever the volume says
+constexpr uint32_t kCardFileWindow = 0x8000000;  // a recording file never reaches beyond its 128 MiB slot
+
+// Lock-map word, high byte: the recording's event flags; either bit makes it locked.
+constexpr uint8_t kLockManualBit = 0x02;
+constexpr uint8_t kLockShockBit = 0x08;
+
+// One kept directory entry as the card file system hands it on: the card's 32-byte entry with the
+// attribute, byte 12 and the write date replaced by the lock-map word and the entry's lock-map slot.
+struct DirFileEntry {
+  uint8_t name[8] = {};     // as on the card
+  uint8_t ext[3] = {};      // as on the card
+  uint8_t lockHigh = 0;     // 11: high byte of the lock-map word (in place of the attribute)
+  uint8_t index = 0;        // 12: index among the kept entries, its lock-map slot
+  uint8_t raw13[7] = {};    // 13-19: as on the card
+  uint16_t clusterHigh = 0; // 20
+  uint16_t time = 0;        // 22: as on the card
+  uint16_t lockLow = 0;     // 24: low byte of the lock-map word (in place of the write date)
+  uint16_t clusterLow = 0;  // 26
+  uint32_t size = 0;        // 28
+
+  static DirFileEntry FromCard(const uint8_t* entry);  // 32 bytes of the card's directory
+  std::array<uint8_t, kDirEntrySize> Bytes() const;
+  uint32_t FirstCluster() const { return static_cast<uint32_t>(clusterHigh) << 16 | clusterLow; }
+  uint16_t LockWord() const { return static_cast<uint16_t>(lockHigh << 8 | (lockLow & 0xFF)); }
+  bool IsLocked() const { return (lockHigh & (kLockManualBit | kLockShockBit)) != 0; }
+  std::string Name() const;  // name and extension as "PICT0001.AVI"
+};
+static_assert(sizeof(DirFileEntry) == kDirEntrySize);
+
+// One open card file.
+struct IO_LIST {
+  QDiskFileIO* file = nullptr;
+  char mode = 'r';  // 'r' or 'w'
+};
+
+class QDiskSystem : public QDiskFileIO, public TevThread<QDiskSystem>, public CardFileSystemHook {
+ public:
+  using CardRemovedCallback = std::function<void(int32_t)>;
+
+  // Registers itself as the card file system that card files open through.
+  QDiskSystem();
+  ~QDiskSystem() override;
+
+  // The one card file system of the process.
+  static QDiskSystem& Instance();
+
+  // Selects the card of drive letter and, in mode 1, reads it; 0, or -1 .. -6, -8.
+  int32_t Init(char driveLetter, int32_t mode);
+  void Uninit();
+  // (Re)reads the directory and the lock map; 0 or -1.
+  int32_t LoadFileEntry();
+  std::vector<DirFileEntry> GetFileEntries() const;
+
+  int32_t OpenFile(const std::string& name, QDiskFileIO* file, char mode) override;
+  void CloseFile(QDiskFileIO* file) override;
+
+  void SetCardRemovedCallback(CardRemovedCallback callback);
+  bool IsInitialized() const { return m_physicalID.load() != -1; }
+  int32_t GetPhysicalID() const { return m_physicalID.load(); }
+  int32_t GetPartitionID() const { return m_partitionID; }
+  char GetDriveLetter() const { return m_driveLetter; }
+  uint64_t GetLockMapAddr() const { return m_dirAddr + kLockMapOffset; }
+  // False when the last LoadFileEntry could not read the lock map: its words were then taken as
+  // zeros, and a writer must not store them back as if nothing were locked.
+  bool IsLockMapKnown() const { return m_lockMapKnown.load(); }
+  uint64_t GetFileEntryAddr() const { return m_dirAddr; }
+  char GetFirstPartitionType() const { return m_firstType; }
+  char GetVolumeType() const { return m_volumeType; }
+  size_t OpenFileCount() const;
+
+  // The card watch probes the card every kWatchTicks ticks; tests shorten the tick.
+  static constexpr int kWatchTicks = 16;
+  static void SetWatchTick(std::chrono::milliseconds tick);
+  uint64_t GetProbeCount() const { return m_probes.load(); }  // probes made since construction
+
+  uint32_t Run(TevThread<QDiskSystem>* thread) override;
+
+ private:
+  bool GetDriveIDs(char driveLetter);
+  bool LoadMBR();
+  bool LoadVBR();
+  bool IsPZDisk() const;
+  uint32_t DataAreaOffset() const;
+  bool ReadAt(uint64_t address, void* buffer, uint32_t count);
+  bool ProbeCard();
+  void StopWatch();
+  int32_t FailInit(int32_t code);
+
+  std::array<uint8_t, 512> m_mbr{};
+  std::array<uint8_t, 512> m_firstBoot{};
+  std::array<uint8_t, 512> m_volumeBoot{};
+  char m_firstType = '0';   // '1' FAT12/16 layout, '3' FAT32 layout, '0' refused
+  char m_volumeType = '0';
+  std::vector<DirFileEntry> m_entries;
+  std::atomic<int32_t> m_physicalID{-1};
+  int32_t m_partitionID = -1;
+  char m_driveLetter = 0;
+  uint64_t m_dirAddr = 0;  // D
+  std::vector<IO_LIST> m_openFiles;
+  CardRemovedCallback m_cardRemoved;
+  std::atomic<bool> m_lockMapKnown{false};
+  std::atomic<uint64_t> m_probes{0};
+
+  mutable std::mutex m_listLock;      // guards m_entries and m_openFiles
+  mutable std::mutex m_callbackLock;  // guards m_cardRemoved
+  std::mutex m_wakeLock;              // lets Uninit cut the watch's sleep short
+  std::condition_variable m_wake;
+};

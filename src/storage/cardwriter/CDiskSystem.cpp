@@ -1,0 +1,483 @@
+// The formatter half of the card writer: the full recorder format, the plain FAT32 format, and the
+// building blocks the settings operations share (card query, root-cluster locator, geometry).
+#include "storage/cardwriter/CDiskSystem.h"
+#include "platform/LittleEndian.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <new>
+
+#include "platform/DiskSize.h"
+#include "platform/FatRoot.h"
+#include "platform/Mounts.h"
+#include "platform/ProgramFile.h"
+#include "platform/RawDevice.h"
+#include "platform/TimeZone.h"
+#include "platform/Trace.h"
+
+using platform::kSectorSize;
+
+namespace {
+
+// ---- PC-area template
+constexpr uint32_t kPcAreaTemplateTotal = 245760;  // replaced by the card's sector count
+constexpr uint32_t kPcAreaFat1Sector = 4;
+constexpr uint32_t kPcAreaFat2Sector = 34;
+constexpr uint32_t kPcAreaRootSector = 64;
+
+// ---- FAT32 volume writer
+constexpr uint32_t kFsInfoSector = 1;
+constexpr uint32_t kBackupBootSector = 6;
+constexpr uint32_t kBackupFsInfoSector = 7;
+constexpr uint32_t kFirstReservedUnbuilt = 7;  // sectors 0 to 6 are built, 7 onward copied or zero
+constexpr uint32_t kFatRunSectors = 64;        // FATs are written 32 KiB at a time
+constexpr uint32_t kVolumeId = 0x12345678;
+constexpr uint32_t kFat32EntryMask = 0x0FFFFFFF;
+constexpr uint32_t kFat32EndOfChain = 0x0FFFFFFF;
+constexpr uint32_t kFat32MaxSectorsPerFat = 0xFFFFF;
+constexpr uint32_t kRecordingSectorsPerCluster = 64;
+
+// ---- CHS table: sector counts up to (inclusive), heads, sectors per track
+struct ChsRow {
+  uint64_t upTo;
+  uint8_t heads;
+  uint8_t sectorsPerTrack;
+};
+constexpr ChsRow kChsTable[] = {
+    {4096, 2, 16},       {32768, 4, 16},       {65536, 8, 16},       {131072, 8, 32},   {524288, 16, 32},
+    {1048576, 16, 63},   {2097152, 33, 63},    {4194304, 66, 63},    {8388608, 132, 63}, {134217728, 128, 32},
+};
+
+// ---- progress of the full format
+constexpr int kProgressProgramCopied = 5;
+constexpr double kProgressFilesStart = 5.0;
+constexpr double kProgressFilesSpan = 93.0;
+constexpr int kProgressDone = 100;
+
+using platform::Le16;
+using platform::Le32;
+using platform::Put16;
+using platform::Put32;
+
+bool HasSignature(const uint8_t* sector) { return sector[510] == 0x55 && sector[511] == 0xAA; }
+
+void Report(FormatProgressCB callback, void* context, int percent) {
+  if (callback) callback(context, percent);
+}
+
+}  // namespace
+
+int8_t GetTimeZoneHours() {
+  const long bias = platform::StandardTimeBiasMinutes();
+  return static_cast<int8_t>(-bias / 60);  // C++ division truncates toward zero, as wanted
+}
+
+CDiskSystem::CDiskSystem() = default;
+CDiskSystem::~CDiskSystem() = default;
+
+std::vector<uint8_t> CDiskSystem::MakePcAreaTemplate() {
+  std::vector<uint8_t> t(size_t(kPcAreaTemplateSectors) * kSectorSize, 0);
+  uint8_t* b = t.data();
+  const uint8_t jump[] = {0xEB, 0x3C, 0x90};
+  std::memcpy(b + 0, jump, 3);
+  std::memcpy(b + 3, "P&Z TECH", 8);
+  Put16(b + 11, 512);
+  b[13] = 32;       // sectors per cluster
+  Put16(b + 14, 4);  // reserved sectors
+  b[16] = 2;        // FATs
+  Put16(b + 17, 512);  // root entries
+  b[21] = 0xF8;
+  Put16(b + 22, 30);   // sectors per FAT
+  Put16(b + 24, 63);   // sectors per track
+  Put16(b + 26, 255);  // heads
+  Put32(b + 32, kPcAreaTemplateTotal);
+  b[38] = 0x29;
+  std::memcpy(b + 43, "PZFSFATDISK", 11);
+  std::memcpy(b + 54, "FAT16   ", 8);
+  b[510] = 0x55;
+  b[511] = 0xAA;
+  const uint8_t fatStart[] = {0xF8, 0xFF, 0xFF, 0xFF};
+  std::memcpy(b + kPcAreaFat1Sector * kSectorSize, fatStart, 4);
+  std::memcpy(b + kPcAreaFat2Sector * kSectorSize, fatStart, 4);
+  uint8_t* label = b + kPcAreaRootSector * kSectorSize;
+  std::memset(label, ' ', 11);
+  label[11] = 0x08;
+  return t;
+}
+
+bool CDiskSystem::GetCHSGeometry(uint64_t sectors, uint16_t* cylinders, uint8_t* heads, uint8_t* sectorsPerTrack) {
+  for (const ChsRow& row : kChsTable) {
+    if (sectors > row.upTo) continue;
+    m_nHeads = row.heads;
+    m_nSectorsPerTrack = row.sectorsPerTrack;
+    m_nCylinders = static_cast<uint16_t>(sectors / row.heads / row.sectorsPerTrack);
+    if (cylinders) *cylinders = m_nCylinders;
+    if (heads) *heads = m_nHeads;
+    if (sectorsPerTrack) *sectorsPerTrack = m_nSectorsPerTrack;
+    return true;
+  }
+  return false;
+}
+
+bool CDiskSystem::OpenVolume(const platform::Drive& drive, platform::RawDevice& volume) {
+  return volume.Open(drive.volumePath, platform::RawDevice::Access::ReadOnly, drive.volumeOffset);
+}
+
+bool CDiskSystem::GetCardInfo(char driveLetter, int* physicalDrive, int* partition, uint64_t* sectors,
+                              bool sizeRule, int* error) {
+  int dummy = 0;
+  if (!error) error = &dummy;
+  *error = kCardNotReachable;
+  // 1-2. the volume and its device number. Only their presence is needed here: a user without access
+  // to the card still learns its size, and the operation then fails on opening the drive.
+  const auto drive = platform::DriveTable::FindByLetter(driveLetter);
+  if (!drive || !platform::DiskPresent(drive->volumePath)) return false;
+  if (physicalDrive) *physicalDrive = drive->deviceNumber;
+  if (partition) *partition = drive->partitionNumber;
+  // 3. the size of the whole card
+  const auto bytes = platform::DiskSizeBytes(drive->diskPath);
+  if (!bytes) return false;
+  const uint64_t count = *bytes / kSectorSize;
+  if (sectors) *sectors = count;
+  // 4. a card of exactly 2 GiB is refused as well
+  if (sizeRule && count <= kSizeRuleSectors) {
+    *error = kCardTooSmall;
+    return false;
+  }
+  *error = 0;
+  return true;
+}
+
+bool CDiskSystem::WriteAt(uint64_t address, const void* buffer, uint32_t count) {
+  return SeekDevice(address, 0) && WriteDevice(buffer, count);
+}
+
+bool CDiskSystem::ReadAt(uint64_t address, void* buffer, uint32_t count) {
+  return SeekDevice(address, 0) && ReadDevice(buffer, count);
+}
+
+bool CDiskSystem::WriteFAT32Volume(uint64_t cardSectors, int mode, FormatProgressCB callback, void* context) {
+  if (mode != 1 && mode != 2) return false;
+  // 1.
+  uint64_t start = 0, sectors = cardSectors;
+  if (mode == 2) {
+    if (cardSectors <= kVbrStartSector) return false;
+    start = kVbrStartSector;
+    sectors -= kVbrStartSector;
+  }
+  // 2.
+  if (!GetCHSGeometry(sectors, nullptr, nullptr, nullptr)) return false;
+  const uint32_t total = uint32_t(m_nHeads) * m_nSectorsPerTrack * m_nCylinders;
+  // 3.
+  const uint32_t spc = mode == 1 ? 8 : kRecordingSectorsPerCluster;
+  const uint32_t fats = mode == 1 ? 2 : 1;
+  const uint32_t fatSectors = (total / spc) / 128 + 1;
+  const uint32_t used = kFirstReservedUnbuilt + fats * fatSectors;
+  uint32_t reserved = kFirstReservedUnbuilt - used % spc + spc;
+  if (used < 2 * spc) reserved += spc;
+
+  std::vector<uint8_t> work, reservedArea;
+  try {
+    work.assign(size_t(kFatRunSectors) * kSectorSize, 0);
+    reservedArea.assign(size_t(reserved) * kSectorSize, 0);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  uint8_t* boot = reservedArea.data();
+  const uint8_t jump[] = {0xE9, 0x00, 0x00};
+  std::memcpy(boot, jump, 3);
+  Put16(boot + 11, 512);
+  boot[13] = static_cast<uint8_t>(spc);
+  Put16(boot + 14, static_cast<uint16_t>(reserved));
+  boot[16] = static_cast<uint8_t>(fats);
+  boot[21] = 0xF8;
+  Put16(boot + 24, m_nSectorsPerTrack);
+  Put16(boot + 26, m_nHeads);
+  Put32(boot + 32, total);
+  Put32(boot + 36, fatSectors);
+  Put32(boot + 44, 2);  // root cluster
+  Put16(boot + 48, kFsInfoSector);
+  Put16(boot + 50, kBackupBootSector);
+  boot[66] = 0x29;
+  Put32(boot + 67, kVolumeId);
+  std::memcpy(boot + 71, "NO NAME", 7);  // and four zero bytes
+  std::memcpy(boot + 82, mode == 1 ? "FAT32   " : "PZFS    ", 8);
+  boot[510] = 0x55;
+  boot[511] = 0xAA;
+  // 4. FSInfo, the backups, and then sector 0 made invalid until the volume is complete
+  uint8_t* fsInfo = boot + kFsInfoSector * kSectorSize;
+  std::memcpy(fsInfo, "RRaA", 4);
+  std::memcpy(fsInfo + 484, "rrAa", 4);
+  Put32(fsInfo + 488, 0xFFFFFFFF);  // free count not given
+  Put32(fsInfo + 492, 2);           // next free cluster
+  fsInfo[510] = 0x55;
+  fsInfo[511] = 0xAA;
+  std::memcpy(boot + kBackupBootSector * kSectorSize, boot, kSectorSize);
+  std::memcpy(boot + kBackupFsInfoSector * kSectorSize, fsInfo, kSectorSize);
+  boot[13] = 0;
+  boot[510] = boot[511] = 0;
+  // 5.
+  if (!WriteAt(start * kSectorSize, reservedArea.data(), static_cast<uint32_t>(reservedArea.size()))) return false;
+  // 6. the FATs, 64 sectors at a time
+  const uint32_t progressBase = reserved + fats * fatSectors + spc;
+  uint32_t written = 0;
+  for (uint32_t k = 0; k < fats; ++k) {
+    const uint64_t fatStart = start + reserved + uint64_t(k) * fatSectors;
+    for (uint32_t done = 0; done < fatSectors;) {
+      const uint32_t run = std::min(kFatRunSectors, fatSectors - done);
+      std::memset(work.data(), 0, work.size());
+      if (done == 0) {
+        Put32(work.data() + 0, 0x0FFFFFF8);
+        Put32(work.data() + 4, 0x0FFFFFFF);
+        Put32(work.data() + 8, kFat32EndOfChain);  // the root cluster
+      }
+      if (!WriteAt((fatStart + done) * kSectorSize, work.data(), run * kSectorSize)) return false;
+      done += run;
+      written += run;
+      if (mode == 1) Report(callback, context, static_cast<int>(uint64_t(written) * 100 / progressBase));
+    }
+  }
+  // 7. the root cluster
+  std::memset(work.data(), 0, work.size());
+  const uint64_t dataStart = start + reserved + uint64_t(fats) * fatSectors;
+  if (!WriteAt(dataStart * kSectorSize, work.data(), spc * kSectorSize)) return false;
+  // 8. only now does the volume become valid
+  uint8_t sector0[kSectorSize];
+  if (!ReadAt(start * kSectorSize, sector0, kSectorSize)) return false;
+  sector0[13] = static_cast<uint8_t>(spc);
+  sector0[510] = 0x55;
+  sector0[511] = 0xAA;
+  if (!WriteAt(start * kSectorSize, sector0, kSectorSize)) return false;
+  // 9.
+  if (mode == 1) Report(callback, context, kProgressDone);
+  return true;
+}
+
+uint32_t CDiskSystem::PrepareRecordArea(uint64_t cardSectors, uint8_t* buffer1, uint8_t* buffer2, bool build) {
+  // 1.
+  if (!ReadAt(VBR_START_ADDR, buffer1, kSectorSize)) {
+    CloseDevice();
+    return 0;
+  }
+  const uint8_t* b = buffer1;
+  // 2-3.
+  if (!HasSignature(b)) return 0;
+  int type = 0;
+  if (std::memcmp(b + 54, "FAT12", 5) == 0) {
+    type = 1;
+  } else if (std::memcmp(b + 54, "FAT16", 5) == 0) {
+    type = 2;
+  } else if (std::memcmp(b + 82, "FAT32", 5) == 0 || std::memcmp(b + 82, "PZFS ", 5) == 0 ||
+             std::memcmp(b + 82, "PZFAT", 5) == 0) {
+    type = 3;
+  } else {
+    return 0;
+  }
+  if (Le16(b + 11) != kSectorSize) return 0;
+  // 4.
+  const uint32_t rootSectors = (uint32_t(Le16(b + 17)) * 32 + 511) / 512;
+  uint32_t total = Le16(b + 19);
+  if (total == 0) total = Le32(b + 32);
+  const uint32_t fatSectors = type == 3 ? Le32(b + 36) : Le16(b + 22);
+  if (type == 3 && fatSectors > kFat32MaxSectorsPerFat) return 0;
+  const uint32_t reserved = Le16(b + 14);
+  const uint32_t fats = b[16];
+  const uint32_t spc = b[13];
+  // A volume still being written has no cluster size yet: it is no usable volume.
+  if (spc == 0) return 0;
+  // 5.
+  m_nDataStart = reserved + fats * fatSectors;
+  if (m_nDataStart + rootSectors < 2 * spc) return 0;
+  if (uint64_t(m_nDataStart) + rootSectors >= total) return 0;
+  // The root cluster with its lock map, signature and settings sectors must lie on the card and within
+  // the 32-bit offset the reader computes.
+  const uint64_t rootEnd = uint64_t(m_nDataStart) * kSectorSize + kSettingsOffset + kSectorSize;
+  if (rootEnd > 0xFFFFFFFFull) return 0;
+  if (cardSectors != 0 && VBR_START_ADDR + rootEnd > cardSectors * kSectorSize) return 0;
+  const uint32_t clusters = (total - rootSectors - fats * fatSectors - reserved) / spc;
+  // 6.
+  if (!build) return m_nDataStart * kSectorSize;
+
+  // 7. The files take clusters 3 on, 4096 each, and must all end inside the data area (whose last
+  // cluster is clusters + 1); the directory holds 256 of them.
+  if (type != 3 || spc != kRecordingSectorsPerCluster || fats == 0) return 0;
+  uint32_t n = clusters > 1 ? (clusters - 1) / kRecordingClusters : 0;
+  if (n > kMaxRecordings) n = kMaxRecordings;
+  m_nFileCount = n;
+  const uint64_t volumeSector = kVbrStartSector;
+  // 8. the directory
+  if (n > 0) {
+    const uint32_t dirSectors = ((n - 1) * 32 / kSectorSize) + 1;
+    std::vector<uint8_t> dir(size_t(dirSectors) * kSectorSize, 0);
+    for (uint32_t k = 1; k <= n; ++k) {
+      uint8_t* e = &dir[size_t(k - 1) * 32];
+      char name[16];
+      std::snprintf(name, sizeof name, "PICT%04u", k);
+      std::memcpy(e, name, 8);
+      std::memcpy(e + 8, "AVI", 3);
+      e[11] = 0x20;
+      const uint32_t first = 3 + kRecordingClusters * (k - 1);
+      Put16(e + 20, static_cast<uint16_t>(first >> 16));
+      Put16(e + 26, static_cast<uint16_t>(first & 0xFFFF));
+      Put32(e + 28, kRecordingBytes);
+    }
+    if (!WriteAt((volumeSector + m_nDataStart) * kSectorSize, dir.data(), static_cast<uint32_t>(dir.size())))
+      return 0;
+  }
+  // 9. the signature sector
+  std::memset(buffer2, 0, kSectorSize);
+  buffer2[0] = 'P';
+  buffer2[1] = 'Z';
+  Put32(buffer2 + 2, static_cast<uint32_t>(cardSectors - kVbrStartSector));
+  buffer2[6] = 0xAA;
+  buffer2[7] = 0x55;
+  if (!WriteAt((volumeSector + m_nDataStart + kSignatureOffset / kSectorSize) * kSectorSize, buffer2, kSectorSize))
+    return 0;
+  // 10. the FAT chains
+  if (n > 0) {
+    const uint32_t chainSectors = 32 * n + 1;
+    if (chainSectors > fatSectors) return 0;
+    std::vector<uint8_t> fat;
+    try {
+      fat.assign(size_t(chainSectors) * kSectorSize, 0);
+    } catch (const std::bad_alloc&) {
+      return 0;
+    }
+    const uint64_t fatAddr = (volumeSector + reserved) * kSectorSize;
+    if (!ReadAt(fatAddr, fat.data(), static_cast<uint32_t>(fat.size()))) return 0;
+    for (uint32_t k = 0; k < n; ++k) {
+      const uint32_t first = 3 + kRecordingClusters * k;
+      for (uint32_t i = 0; i < kRecordingClusters; ++i) {
+        const uint32_t c = first + i;
+        const uint32_t next = i + 1 < kRecordingClusters ? c + 1 : kFat32EndOfChain;
+        uint8_t* entry = &fat[size_t(c) * 4];
+        Put32(entry, (Le32(entry) & ~kFat32EntryMask) | (next & kFat32EntryMask));
+      }
+    }
+    if (!WriteAt(fatAddr, fat.data(), static_cast<uint32_t>(fat.size()))) return 0;
+  }
+  // 11.
+  return m_nDataStart * kSectorSize;
+}
+
+bool CDiskSystem::EraseRecordingHeads(uint32_t rootOffset, FormatProgressCB callback, void* context) {
+  const uint64_t root = VBR_START_ADDR + rootOffset;
+  std::vector<uint8_t> dir(kDirectoryBytes);
+  if (!ReadAt(root, dir.data(), kDirectoryBytes)) return false;
+  const uint8_t zeros[kSectorSize] = {};
+  double progress = kProgressFilesStart;
+  for (uint32_t i = 0; i < kDirectoryBytes / 32; ++i) {
+    const uint8_t* e = &dir[size_t(i) * 32];
+    if (e[0] == 0) break;
+    if (e[0] == 'D' || e[0] == 0xE5) continue;
+    if (e[0] != 'P') return false;
+    const uint32_t first = uint32_t(Le16(e + 20)) << 16 | Le16(e + 26);
+    if (first < 2) return false;
+    if (!WriteAt(root + uint64_t(first - 2) * 32768, zeros, kSectorSize)) return false;
+    if (m_nFileCount > 0) progress += kProgressFilesSpan / m_nFileCount;
+    Report(callback, context, static_cast<int>(progress));
+  }
+  return true;
+}
+
+bool CDiskSystem::WriteSettingsTimeZone(uint32_t rootOffset) {
+  const uint64_t address = VBR_START_ADDR + rootOffset + kSettingsOffset;
+  uint8_t sector[kSectorSize];
+  if (!ReadAt(address, sector, kSectorSize)) return false;
+  sector[40] = 'U';
+  sector[41] = static_cast<uint8_t>(GetTimeZoneHours());
+  return WriteAt(address, sector, kSectorSize);
+}
+
+bool CDiskSystem::CopyProgramToCard(const std::string& temporaryCopy, const std::string& name) {
+  platform::FatRoot area(*m_hDevice);
+  platform::FatRoot::Status s = area.Load();
+  if (s == platform::FatRoot::Status::Ok) s = area.WriteFileFrom(name, temporaryCopy);
+  if (s == platform::FatRoot::Status::Ok) return true;
+  KRB_TRACE("CDiskSystem::FormatCard() - program copy failed: %s\n", platform::ToString(s));
+  // No room for the program is no fault of the card; a failed transfer is.
+  return s != platform::FatRoot::Status::IoError && s != platform::FatRoot::Status::Corrupt;
+}
+
+bool CDiskSystem::FormatCard(const std::string& drive, const uint8_t* pcArea, uint32_t size,
+                             FormatProgressCB callback, void* context, int* error) {
+  int dummy = 0;
+  if (!error) error = &dummy;
+  // 1. No drive letter is a failed card query as well.
+  *error = kCardNotReachable;
+  uint64_t sectors = 0;
+  int physical = -1;
+  if (drive.empty() || !GetCardInfo(drive[0], &physical, nullptr, &sectors, true, error)) return false;
+  // The template must be whole sectors and end inside the FAT16 area.
+  if (!pcArea || size < kSectorSize || size % kSectorSize != 0 || size > kFirmwareSlot1Addr) return false;
+  if (sectors > 0xFFFFFFFFull) return false;  // the boot sectors hold 32-bit counts
+  // A card beyond the geometry table is refused before its first sector is rewritten.
+  if (!GetCHSGeometry(sectors - kVbrStartSector, nullptr, nullptr, nullptr)) return false;
+  const auto card = platform::DriveTable::FindByLetter(drive[0]);
+  if (!card) return false;
+  // 2.
+  platform::RawDevice volume;
+  if (!OpenVolume(*card, volume)) return false;
+  if (!OpenDevice(physical)) return false;
+  auto finish = [&](bool ok) {
+    volume.Close();
+    if (!CloseDevice()) ok = false;
+    return ok;
+  };
+  // 3. The program is copied away first: it may be running from the area about to be rewritten. Without
+  // a copy the format goes on and puts no program onto the card.
+  const platform::ProgramFile program = platform::RunningProgram();
+  platform::PrivateTempCopy copy;
+  if (!copy.CopyFrom(program.source)) KRB_TRACE("CDiskSystem::FormatCard() - program not copied\n");
+  Report(callback, context, kProgressProgramCopied);
+  // 4. Nothing of the card may stay mounted while it is rewritten underneath.
+  if (!platform::UnmountDrive(*card)) {
+    KRB_TRACE("CDiskSystem::FormatCard() - unmount failed errno=%d\n", errno);
+    return finish(false);
+  }
+  // 5. the PC area
+  std::vector<uint8_t> area(pcArea, pcArea + size);
+  Put32(area.data() + 32, static_cast<uint32_t>(sectors));
+  if (!WriteAt(0, area.data(), size)) return finish(false);
+  // 6-7. the recording volume and its record area
+  if (!WriteFAT32Volume(sectors, 2, nullptr, nullptr)) return finish(false);
+  uint8_t buffer1[kSectorSize], buffer2[kSectorSize];
+  const uint32_t rootOffset = PrepareRecordArea(sectors, buffer1, buffer2, true);
+  if (rootOffset == 0 || !IsDeviceOpen()) return finish(false);
+  // 8. the first sector of every recording
+  if (!EraseRecordingHeads(rootOffset, callback, context)) return finish(false);
+  // 9. the time zone; the card has no password and no device options yet
+  if (!WriteSettingsTimeZone(rootOffset)) return finish(false);
+  // 10. both firmware slot headers
+  uint8_t erased[kSectorSize];
+  std::memset(erased, 0xFF, sizeof erased);
+  if (!WriteAt(kFirmwareSlot1Addr, erased, kSectorSize) || !WriteAt(kFirmwareSlot2Addr, erased, kSectorSize))
+    return finish(false);
+  // 11. the program, into the new FAT16 area
+  volume.Close();
+  if (!copy.Path().empty() && !CopyProgramToCard(copy.Path(), program.name)) return finish(false);
+  copy.Remove();
+  // 12.
+  Report(callback, context, kProgressDone);
+  if (!finish(true)) return false;
+  *error = 0;
+  return true;
+}
+
+bool CDiskSystem::FormatFAT32(const std::string& drive, FormatProgressCB callback, void* context) {
+  uint64_t sectors = 0;
+  int physical = -1;
+  if (drive.empty() || !GetCardInfo(drive[0], &physical, nullptr, &sectors, false, nullptr)) return false;
+  const auto card = platform::DriveTable::FindByLetter(drive[0]);
+  if (!card || !OpenDevice(physical)) return false;
+  platform::RawDevice volume;
+  bool ok = OpenVolume(*card, volume) && platform::UnmountDrive(*card) &&
+            WriteFAT32Volume(sectors, 1, callback, context);
+  volume.Close();
+  if (!CloseDevice()) ok = false;
+  if (ok) Report(callback, context, kProgressDone);
+  return ok;
+}

@@ -1,0 +1,119 @@
+// The card writer: formats a card into the recorder's layout (an ordinary FAT16 area, two firmware
+// slots, the recording volume at 128 MiB with its preallocated recordings), takes that layout away
+// again, and changes the card below its file systems (password digest, device settings, time zone,
+// firmware) and measures its speed. Each operation opens the card, works, and closes it again.
+//
+// Every operation names the card by a drive text whose first character is the drive letter. Results
+// follow the recorder tool's codes; a failed write always fails the operation.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/DriveTable.h"
+#include "storage/cardwriter/FormatProgress.h"
+#include "storage/card/QDiskSystem.h"
+#include "storage/card/StoReader.h"
+
+// Card layout written here and read back by the card file system (which gives VBR_START_ADDR and
+// kLockMapOffset).
+constexpr uint32_t kVbrStartSector = 0x40000;          // VBR_START_ADDR in sectors
+constexpr uint64_t kSizeRuleSectors = 0x400000;         // cards of 2 GiB or less are refused
+constexpr uint64_t kFirmwareSlot1Addr = 0x7800000;      // 120 MiB, 5 MiB long
+constexpr uint64_t kFirmwareSlot2Addr = 0x7D00000;      // 125 MiB, 3 MiB long
+constexpr uint32_t kPcAreaTemplateSectors = 96;
+constexpr uint32_t kRecordingClusters = 4096;           // 128 MiB of 32 KiB clusters
+constexpr uint32_t kRecordingBytes = 0x8000000;
+constexpr uint32_t kMaxRecordings = 256;                // what the 8 KiB directory holds
+constexpr uint32_t kDirectoryBytes = 0x2000;
+constexpr uint32_t kSignatureOffset = 0x2200;
+constexpr uint32_t kSettingsOffset = 0x2400;
+
+// Result codes of the card writer.
+constexpr int kCardNotReachable = -1;
+constexpr int kCardTooSmall = -8;
+
+class CDiskSystem : public CStoReader {
+ public:
+  CDiskSystem();
+  ~CDiskSystem() override;
+
+  // ---- formatter
+  // pcArea: the PC-area template (MakePcAreaTemplate) and its size in bytes. error: -1 when the card
+  // query failed, -8 for a card of 2 GiB or less, else 0.
+  bool FormatCard(const std::string& drive, const uint8_t* pcArea, uint32_t size, FormatProgressCB callback,
+                  void* context, int* error);
+  // One plain FAT32 volume over the whole card.
+  bool FormatFAT32(const std::string& drive, FormatProgressCB callback, void* context);
+  // The card of driveLetter: its physical drive number, partition number and sector count. With the
+  // size rule a card of 0x400000 sectors or less fails with error -8; a failed query gives -1.
+  bool GetCardInfo(char driveLetter, int* physicalDrive, int* partition, uint64_t* sectors, bool sizeRule,
+                   int* error);
+  // mode 1: plain FAT32 at sector 0 over cardSectors; mode 2: the recording volume at sector 0x40000.
+  bool WriteFAT32Volume(uint64_t cardSectors, int mode, FormatProgressCB callback, void* context);
+  // Byte offset of the root cluster from VBR_START_ADDR, 0 when the recording volume's boot sector is
+  // missing or unusable. With build it also writes the directory, signature sector and FAT chains.
+  uint32_t PrepareRecordArea(uint64_t cardSectors, uint8_t* buffer1, uint8_t* buffer2, bool build);
+  bool GetCHSGeometry(uint64_t sectors, uint16_t* cylinders, uint8_t* heads, uint8_t* sectorsPerTrack);
+
+  // The PC-area template, 96 sectors, generated from its table.
+  static std::vector<uint8_t> MakePcAreaTemplate();
+
+  // ---- settings sector, firmware, speed test
+  // 0 no password set or password right; -4 wrong; -13 access denied; -8 card of 2 GiB or less; -1 card
+  // not reachable (or no valid recording volume).
+  int CheckPassword(const std::string& drive, const std::u16string& password);
+  // 0 done; -2 old password empty while one is set; -3 old password wrong; -12 writing failed (also a new
+  // password that has no digest); -1 card not reachable.
+  int ChangePassword(const std::string& drive, const std::u16string& oldPassword, const std::u16string& newPassword);
+  // Choices are the tool box's list indices (resolution 0 720P / 1 VGA, frame rate 0 30 / 1 15, TV out
+  // 0 NTSC / 1 PAL, microphone 0 on / 1 off); levels 1 to 20. 0 done; -1 card not reachable or failed.
+  int WriteDeviceSettings(const std::string& drive, int resolution, int frameRate, int tvOut, int microphone,
+                          int levelX, int levelY, int levelZ);
+  // The hours as an unsigned byte (0 to 255); -1 card not reachable or failed.
+  int WriteTimeZone(const std::string& drive, int hours);
+  // slotMiB 0 lets the image choose; 120 and 125 name a slot. 0 done; -5 image refused; -6 out of
+  // memory; -7 card not formatted by this system (PC-area label, or no valid recording volume behind
+  // which the time zone is written afterwards); -1 card not reachable or a write failed.
+  int WriteFirmware(const std::string& drive, const uint8_t* image, uint32_t size, uint32_t checksum1,
+                    uint32_t checksum2, uint32_t slotMiB);
+  // 0 done (the figures are shown in an information message); -1 failed.
+  int SpeedTest(const std::string& drive, FormatProgressCB callback, void* context);
+
+  // Values of the last build, locate or geometry computation.
+  uint32_t FileCount() const { return m_nFileCount; }
+  uint32_t DataStart() const { return m_nDataStart; }
+  uint8_t Heads() const { return m_nHeads; }
+  uint8_t SectorsPerTrack() const { return m_nSectorsPerTrack; }
+  uint16_t Cylinders() const { return m_nCylinders; }
+  // The figures of the last speed test, kB/sec.
+  uint32_t LastReadSpeed() const { return m_lastReadSpeed; }
+  uint32_t LastWriteSpeed() const { return m_lastWriteSpeed; }
+
+ private:
+  enum class SectorResult { Ok, CardInfoFailed, DriveFailed, VolumeFailed, NoRecordingVolume, ReadFailed };
+
+  bool OpenVolume(const platform::Drive& drive, platform::RawDevice& volume);
+  bool WriteAt(uint64_t address, const void* buffer, uint32_t count);
+  bool ReadAt(uint64_t address, void* buffer, uint32_t count);
+  bool EraseRecordingHeads(uint32_t rootOffset, FormatProgressCB callback, void* context);
+  bool WriteSettingsTimeZone(uint32_t rootOffset);
+  bool CopyProgramToCard(const std::string& temporaryCopy, const std::string& name);
+  SectorResult OpenSettingsSector(const std::string& drive, bool changes, platform::RawDevice& volume,
+                                  uint8_t sector[512], uint64_t* address, int* cardError);
+  bool WriteSettingsSector(uint64_t address, const uint8_t sector[512]);
+  int FinishSettings(platform::RawDevice& volume, int result);
+
+  uint32_t m_nFileCount = 0;
+  uint8_t m_nHeads = 0;
+  uint8_t m_nSectorsPerTrack = 0;
+  uint16_t m_nCylinders = 0;
+  uint32_t m_nDataStart = 0;
+  uint32_t m_lastReadSpeed = 0;
+  uint32_t m_lastWriteSpeed = 0;
+};
+
+// The PC's offset from UTC in whole hours, standard time: -(bias in minutes) / 60, truncated toward 0.
+int8_t GetTimeZoneHours();

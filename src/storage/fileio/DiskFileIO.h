@@ -1,0 +1,63 @@
+// An ordinary recording file through a buffered C stream with 64-bit positions. It can carry a cipher
+// and two decipher windows: byte ranges read once, deciphered into memory and from then on served
+// from memory instead of from the file (how an enciphered recording is read).
+#pragma once
+
+#include <cstdio>
+#include <memory>
+
+#include "storage/cipher/CryptoFactory.h"
+#include "storage/fileio/FileIOInstance.h"
+
+class DiskFileIO : public FileIOInstance {
+ public:
+  explicit DiskFileIO(CryptoFactory factory = {});
+  ~DiskFileIO();
+  DiskFileIO(const DiskFileIO&) = delete;
+  DiskFileIO& operator=(const DiskFileIO&) = delete;
+
+  intptr_t Open(const std::string& name, const std::string& mode) override;
+  uint32_t Read(void* destination, uint32_t count) override;
+  int32_t Write(const void* source, uint32_t count) override;
+  int64_t Seek(int64_t offset, int32_t origin) override;
+  int64_t Position(int32_t which) override;
+  int32_t Close() override;
+  bool IsOpen() override { return m_file != nullptr; }
+  int64_t Tell() override;
+  int32_t Error() override;
+  int32_t Eof() override;
+  bool SetCrypto(int32_t type, const char* key) override;
+  CryptoI* GetCrypto() override { return m_crypto; }
+  int32_t DecryptRange(int64_t start, uint32_t length, uint32_t skip) override;
+  int32_t DecryptRange2(int64_t start, uint32_t length, uint32_t skip) override;
+  int32_t EncryptRange(int64_t start, uint32_t length, uint32_t skip) override;
+  uint8_t* GetDecryptBuffer() override { return m_window1.buffer.get(); }
+  uint8_t* GetDecryptBuffer2() override { return m_window2.buffer.get(); }
+
+ private:
+  struct Window {
+    std::unique_ptr<uint8_t[]> buffer;  // none: the window is empty
+    int64_t start = 0;                  // file position of the window's first byte
+    uint32_t size = 0;
+    bool Overlaps(int64_t p, uint32_t n) const {
+      return buffer && p < start + static_cast<int64_t>(size) && start < p + static_cast<int64_t>(n);
+    }
+    void Release() {
+      buffer.reset();
+      start = 0;
+      size = 0;
+    }
+  };
+
+  bool ReadStream(void* destination, size_t count);
+  bool ReadAroundWindow(uint8_t* destination, int64_t p, uint32_t n, const Window& w);
+  static void CopyFromWindow(uint8_t* destination, int64_t p, uint32_t n, const Window& w);
+  int32_t LoadDecryptWindow(Window& w, int64_t start, uint32_t length, uint32_t skip);
+  void ReleaseCrypto();
+
+  FILE* m_file = nullptr;
+  CryptoI* m_crypto = nullptr;  // owned; made and destroyed through m_factory
+  Window m_window1;
+  Window m_window2;
+  CryptoFactory m_factory;
+};

@@ -1,0 +1,80 @@
+#include "storage/recorder/PZCodecInstance.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "storage/avi/AVIDec.h"
+
+namespace {
+
+constexpr uint32_t kMaxUserBlocks = 65536;
+constexpr uint16_t kMaxUserLength = 498;
+
+bool ReadAt(FileIOInstance* file, uint64_t size, uint64_t at, void* buffer, uint32_t count) {
+  if (at > size || count > size - at) return false;
+  return file->Seek(static_cast<int64_t>(at), kSeekSet) == static_cast<int64_t>(at) && file->Read(buffer, count) == count;
+}
+
+void PutLe32(uint8_t* p, uint32_t v) {
+  for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
+}
+
+}  // namespace
+
+uint8_t* PZCodecInstance::Allocate(size_t size) { return static_cast<uint8_t*>(std::malloc(size ? size : 1)); }
+
+void PZCodecInstance::Release(uint8_t* buffer) { std::free(buffer); }
+
+int32_t ReadUserBlocks(AVIReadCtx* ctx, FileIOInstance* file, uint64_t size, uint8_t** index, uint32_t* indexSize,
+                       uint8_t** data, uint32_t* dataSize) {
+  if (!index || !indexSize || !data || !dataSize) return -1;
+  *index = *data = nullptr;
+  *indexSize = *dataSize = 0;
+  if (!ctx || !file || ctx->movie.empty()) return ctx && file ? 0 : -1;
+  struct Block {
+    uint32_t chunk;
+    uint64_t position;
+    uint16_t length;
+  };
+  std::vector<Block> blocks;
+  const uint64_t d = ctx->movie.front().start;
+  // 1.-2. behind each audio chunk's data: {"USR1", u16 length}
+  uint32_t chunkNumber = 0;
+  for (const AviIndexEntry& e : ctx->index) {
+    if (e.id != kIdAudio) continue;
+    const uint64_t behind = d + e.offset + e.size + 4;
+    uint8_t tag[6];
+    if (!ReadAt(file, size, behind, tag, sizeof tag)) return -1;
+    const uint16_t length = static_cast<uint16_t>(tag[4] | tag[5] << 8);
+    if (std::memcmp(tag, "USR1", 4) == 0 && length >= 1 && length <= kMaxUserLength && blocks.size() < kMaxUserBlocks)
+      blocks.push_back({chunkNumber, behind + 6, length});
+    ++chunkNumber;
+  }
+  // 3.
+  if (blocks.empty()) return 0;
+  // 4.
+  uint32_t total = 0;
+  for (const Block& b : blocks) total += b.length;
+  auto* descriptors = static_cast<uint8_t*>(std::malloc(blocks.size() * 12));
+  auto* payloads = static_cast<uint8_t*>(std::malloc(total));
+  if (!descriptors || !payloads) {
+    std::free(descriptors);
+    std::free(payloads);
+    return -1;
+  }
+  uint32_t offset = 0;
+  for (size_t i = 0; i < blocks.size(); ++i) {
+    const Block& b = blocks[i];
+    const bool read = ReadAt(file, size, b.position, payloads + offset, b.length);
+    PutLe32(descriptors + 12 * i, b.chunk);
+    PutLe32(descriptors + 12 * i + 4, offset);
+    PutLe32(descriptors + 12 * i + 8, read ? b.length : 0);
+    offset += b.length;
+  }
+  *index = descriptors;
+  *indexSize = static_cast<uint32_t>(blocks.size() * 12);
+  *data = payloads;
+  *dataSize = total;
+  return 0;
+}
