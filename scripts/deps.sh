@@ -10,8 +10,11 @@ PACKAGES=(
   # libraries
   nlohmann-json3-dev libssl-dev libjpeg62-turbo-dev
   libavcodec-dev libavformat-dev libavutil-dev libswscale-dev
+  libsdl2-dev libfreetype-dev libfontconfig-dev fonts-liberation2 libexif-dev libcurl4-openssl-dev
+  # the windows: Qt 6 Widgets, WebEngine and WebChannel, the map library, a screen for GUI tests
+  qt6-base-dev qt6-webengine-dev qt6-webchannel-dev libjs-leaflet xvfb xauth
   # independent tools that check what the program writes
-  ffmpeg mtools dosfstools python3
+  ffmpeg mtools dosfstools python3 sox libimage-exiftool-perl jpeginfo libxml2-utils gpsbabel
   # time-zone data (the time zone written to the card)
   tzdata
 )

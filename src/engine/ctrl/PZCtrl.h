@@ -1,0 +1,105 @@
+// The media controller: stands between the windows and the outputs. For each of the two video views it
+// owns a frame pacer, a video and an audio frame queue, a video context and an audio context; it holds
+// the window that receives the engine's messages, the presentation settings that the play thread reads
+// for every frame, and the pending snapshot request.
+//
+// Fields that the UI thread writes and the play thread reads for every frame are atomics: a frame sees
+// either the old or the new value of each, never a torn one.
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <string>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "platform/Color.h"
+#include "platform/Message.h"
+#include "storage/cardwriter/CDiskSystem.h"
+
+class CFpsCtrl;
+class CVideoCtx;
+class CAudioCtx;
+class CVBuffer2;
+class CABuffer2;
+namespace platform {
+class VideoView;
+}
+
+constexpr int kVideoChannels = 2;
+
+// Speed codes of the play speed, as the controller keeps them for the speed label.
+constexpr uint32_t kSpeedCodeNormal = 1;
+
+// Display modes.
+constexpr uint32_t kDisplayBoth = 0;
+constexpr uint32_t kDisplayFirst = 1;
+constexpr uint32_t kDisplaySecond = 2;
+
+class PZCtrl {
+ public:
+  PZCtrl();
+  virtual ~PZCtrl();
+  PZCtrl(const PZCtrl&) = delete;
+  PZCtrl& operator=(const PZCtrl&) = delete;
+
+  void SetVideoWindows(platform::VideoView* first, platform::VideoView* second);
+
+  // Every engine message to the main window goes through these, with this controller as wParam.
+  bool PostMessage(uint32_t message, intptr_t lParam, std::unique_ptr<platform::MessagePayload> payload = nullptr);
+  // Waits for the answer, or gives up when stop() becomes true (a job that is told to stop).
+  std::optional<intptr_t> SendMessage(uint32_t message, intptr_t lParam, const std::function<bool()>& stop);
+
+  // Per-channel objects (null until created).
+  std::array<CFpsCtrl*, kVideoChannels> m_pFpsCtrl{};
+  std::array<CVideoCtx*, kVideoChannels> m_pVideoCtx{};
+  std::array<CAudioCtx*, kVideoChannels> m_pAudioCtx{};
+  std::array<CVBuffer2*, kVideoChannels> m_pVBuf{};
+  std::array<CABuffer2*, kVideoChannels> m_pABuf{};
+
+  CDiskSystem m_DiskSystem;  // the card writer behind the card tools
+
+  std::array<platform::VideoView*, kVideoChannels> m_hVideoWnd{};
+  platform::HWND m_hNotifyWnd = nullptr;
+  platform::HWND m_hOwnerWnd = nullptr;
+
+  // Constants of the build: nothing changes them after construction.
+  uint32_t m_nDDrawDevice = 0;
+  uint32_t m_nFontSize = 168;  // tenths of a point
+  float m_fFps = 30.0f;
+  uint32_t m_bOverlayAllowed = 0;
+  uint32_t m_bScreenSizeSurface = 1;
+  uint32_t m_nVBufLimit = 3600;
+  int32_t m_nBrightness = 0;
+  int32_t m_nContrast = 65536;    // 16.16 fixed point
+  int32_t m_nSaturation = 65536;  // 16.16 fixed point
+  uint8_t m_bShowVideo = 1;
+
+  // Written by the video context for the last presented frame.
+  std::atomic<uint32_t> m_nBoxWidth{0}, m_nBoxHeight{0};
+  std::atomic<uint32_t> m_nOutWidth{0}, m_nOutHeight{0};
+
+  // Presentation settings, written by the UI thread and read by the play thread.
+  std::atomic<uint32_t> m_nSpeedCode{kSpeedCodeNormal};
+  std::atomic<uint32_t> m_nDisplayMode{kDisplayBoth};
+  std::atomic<uint8_t> m_bRotate180{0};
+  std::atomic<uint8_t> m_bRatio{0};
+
+  // Snapshot request and message.
+  std::array<std::atomic<uint32_t>, kVideoChannels> m_bSnapPending{};
+  std::atomic<uint32_t> m_nSnapNameMode{0};
+  std::atomic<uint32_t> m_nSnapValue{0};
+  std::atomic<platform::COLORREF> m_clrSnap{platform::RGB(0, 255, 0)};
+  std::atomic<uint32_t> m_nSnapCountdown{0};
+  std::atomic<uint32_t> m_nSnapMsgFrames{0};
+  std::atomic<uint8_t> m_bSnapMsg{0};
+
+  std::array<std::atomic<int32_t>, kVideoChannels> m_lVolume{};  // hundredths of a decibel
+  std::atomic<uint32_t> m_nJobOption{0};
+
+  // Source address and the part after "://" (for a card "car2://%d" with the drive's device number).
+  std::string m_strSource;
+  std::string m_szSourceArg;
+};
