@@ -398,7 +398,12 @@ FatRoot::Status FatRoot::Write(const std::string& name, uint64_t size, const Sou
     return Status::BadName;
   if (size > 0xFFFFFFFFull) return Status::NoRoom;
 
-  // Take the old file away in memory first; nothing reaches the card until the new one is complete.
+  // The new file takes only clusters that are free in the tables on the card, so that until the new
+  // tables are written the old file's clusters keep their bytes and a failure leaves it whole.
+  std::vector<uint16_t> freeOnCard;
+  for (uint32_t c = 2; c <= maxCluster_; ++c)
+    if (fat_[c] == 0) freeOnCard.push_back(static_cast<uint16_t>(c));
+  // Take the old file away in memory; nothing reaches the card until the new one is complete.
   if (const Entry* old = Find(name)) {
     FreeChain(old->firstCluster);
     for (uint32_t s = old->firstSlot; s <= old->shortSlot; ++s) root_[size_t(s) * kDirEntrySize] = kDeleted;
@@ -410,9 +415,11 @@ FatRoot::Status FatRoot::Write(const std::string& name, uint64_t size, const Sou
   const uint32_t longEntries = needsLong ? static_cast<uint32_t>((wide.size() + kCharsPerLongEntry - 1) / kCharsPerLongEntry) : 0;
   uint32_t firstSlot = 0;
   const uint64_t clustersNeeded = (size + ClusterBytes() - 1) / ClusterBytes();
-  std::vector<uint16_t> chain;
-  for (uint32_t c = 2; c <= maxCluster_ && chain.size() < clustersNeeded; ++c)
-    if (fat_[c] == 0) chain.push_back(static_cast<uint16_t>(c));
+  if (clustersNeeded > freeOnCard.size()) {
+    Load();  // forget the changes made in memory
+    return Status::NoRoom;
+  }
+  const std::vector<uint16_t> chain(freeOnCard.begin(), freeOnCard.begin() + static_cast<ptrdiff_t>(clustersNeeded));
   if (chain.size() < clustersNeeded || !FindFreeSlots(longEntries + 1, firstSlot)) {
     Load();  // forget the changes made in memory
     return Status::NoRoom;

@@ -33,7 +33,7 @@ bool RawDevice::Fail(int error) {
 
 bool RawDevice::Open(const std::string& path, Access access, uint64_t base, bool direct) {
   Close();
-  if (int e = faults::OpenFault(path)) return Fail(e);
+  if (int e = faults::OpenFault(path, access == Access::Exclusive)) return Fail(e);
   int flags = O_CLOEXEC | (access == Access::ReadOnly ? O_RDONLY : O_RDWR);
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0) return Fail(errno);

@@ -18,6 +18,8 @@ struct Rules {
   std::vector<std::string> denied;
   std::vector<std::string> vanished;
   std::vector<WriteRule> writes;
+  std::vector<std::string> recorded;
+  std::vector<OpenRecord> opens;
 };
 
 Rules& TheRules() {
@@ -46,9 +48,21 @@ void Vanish(const std::string& pathFragment) {
   TheRules().vanished.push_back(pathFragment);
 }
 
+void RecordOpens(const std::string& pathFragment) {
+  std::lock_guard<std::mutex> guard(TheRules().lock);
+  TheRules().recorded.push_back(pathFragment);
+}
+
+std::vector<OpenRecord> RecordedOpens() {
+  std::lock_guard<std::mutex> guard(TheRules().lock);
+  return TheRules().opens;
+}
+
 void Reset() {
   Rules& r = TheRules();
   std::lock_guard<std::mutex> guard(r.lock);
+  r.recorded.clear();
+  r.opens.clear();
   r.denied.clear();
   r.vanished.clear();
   r.writes.clear();
@@ -62,9 +76,17 @@ int MediumFault(const std::string& path) {
   return 0;
 }
 
-int OpenFault(const std::string& path) {
-  if (int e = MediumFault(path)) return e;
+int OpenFault(const std::string& path, bool exclusive) {
   Rules& r = TheRules();
+  {
+    std::lock_guard<std::mutex> guard(r.lock);
+    for (const std::string& f : r.recorded)
+      if (Matches(path, f)) {
+        r.opens.push_back({path, exclusive});
+        break;
+      }
+  }
+  if (int e = MediumFault(path)) return e;
   std::lock_guard<std::mutex> guard(r.lock);
   for (const std::string& f : r.denied)
     if (Matches(path, f)) return EACCES;

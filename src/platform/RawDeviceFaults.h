@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace platform::faults {
 
@@ -11,10 +12,18 @@ void DenyOpen(const std::string& pathFragment);  // opening fails with EACCES
 // transfers only half of its bytes.
 void FailWrites(const std::string& pathFragment, int okWrites, bool shortWrite = false);
 void Vanish(const std::string& pathFragment);  // open, size, read and write fail with ENOMEDIUM
-void Reset();
+// From now on every open of a device whose path contains the fragment is noted, with whether it asked
+// for exclusive access (what keeps a card from being mounted again while it is rewritten).
+void RecordOpens(const std::string& pathFragment);
+struct OpenRecord {
+  std::string path;
+  bool exclusive;
+};
+std::vector<OpenRecord> RecordedOpens();
+void Reset();  // also ends and clears the recording
 
 // Used by RawDevice: 0 when the operation may go ahead, else the errno to fail with.
-int OpenFault(const std::string& path);
+int OpenFault(const std::string& path, bool exclusive);
 int MediumFault(const std::string& path);
 // Write rule: 0 to go ahead; otherwise an errno, or -1 for a short write.
 int WriteFault(const std::string& path);

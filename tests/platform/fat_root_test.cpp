@@ -144,6 +144,24 @@ TEST_F(FatRootTest, ReplaceAndRemove) {
   EXPECT_EQ(fixtures::FsckFindings(AreaCopy()), std::vector<std::string>{});
 }
 
+// A replacement is written into clusters the old file does not use: when it fails halfway, the file
+// on the card is still the old one.
+TEST_F(FatRootTest, AFailedReplacementLeavesTheOldFileWhole) {
+  FatRoot area(device);
+  ASSERT_EQ(area.Load(), FatRoot::Status::Ok);
+  const std::vector<uint8_t> old = Content(50000, 1);
+  ASSERT_EQ(area.WriteFile("Default_Folder.ini", old), FatRoot::Status::Ok);
+  platform::faults::FailWrites(image, 1);  // one cluster of the new data, then the card fails
+  EXPECT_EQ(area.WriteFile("Default_Folder.ini", Content(50000, 9)), FatRoot::Status::IoError);
+  platform::faults::Reset();
+  FatRoot again(device);
+  ASSERT_EQ(again.Load(), FatRoot::Status::Ok);
+  std::vector<uint8_t> back;
+  ASSERT_EQ(again.ReadFile("Default_Folder.ini", back), FatRoot::Status::Ok);
+  EXPECT_EQ(back, old);
+  EXPECT_EQ(fixtures::FsckFindings(AreaCopy()), std::vector<std::string>{});
+}
+
 // The area ends at 120 MiB whatever the boot sector claims: filling it never reaches the firmware slots.
 TEST_F(FatRootTest, NeverWritesAtOrBeyond120MiB) {
   FatRoot area(device);

@@ -19,6 +19,7 @@ class MemFileIO : public FileIOInstance {
   bool failOpen = false;
   int writesBeforeFailure = -1;  // -1: never fail
   bool failEncrypt = false;
+  int32_t closeResult = 0;  // what Close reports (a flush that failed: -1)
   std::string openedName, openedMode;
   std::vector<uint8_t> window;
 
@@ -63,8 +64,9 @@ class MemFileIO : public FileIOInstance {
   int32_t Close() override {
     if (crypto_) DestroyCrypto(crypto_);
     crypto_ = nullptr;
+    const bool wasOpen = open_;
     open_ = false;
-    return 0;
+    return wasOpen ? closeResult : 0;
   }
   bool IsOpen() override { return open_; }
   int64_t Tell() override { return int64_t(pos_); }

@@ -287,7 +287,7 @@ int AVIEnc::WriteVideo(const MediaFrame* frame) {
   // reported as written.
   if (!WritesFrameData(frame->format.code) || (frame->size != 0 && frame->data == nullptr)) return -1;
   const uint32_t size4 = (frame->size + 3) & ~3u;
-  if (size4 < frame->size) return -1;
+  if (size4 < frame->size || !FitsPart(uint64_t(size4) + 8)) return -1;
   if (!WriteChunk(kIdVideo, frame->data, frame->size, size4 - frame->size, nullptr, 0)) return -1;
 
   c.allFrames++;
@@ -310,6 +310,9 @@ int AVIEnc::WriteAudio(const MediaPacket* packet) {
   AVIWriteCtx& c = *ctx_;
   // The user block is written as the caller gives it: the save job hands in the "USR1" trailer bytes.
   const uint32_t trailer = packet->userBlock ? packet->userBlockSize : 0;
+  // Audio never starts a new part, so a run of audio could carry the part past what its 32-bit sizes
+  // can count: such a block is refused.
+  if (!FitsPart(uint64_t(packet->size) + 8 + trailer)) return -1;
   if (!WriteChunk(kIdAudio, packet->data, packet->size, 0, packet->userBlock, trailer)) return -1;
   const uint32_t bytes = packet->size + 8 + trailer;
   if (c.partsStarted == 0) {
@@ -321,6 +324,16 @@ int AVIEnc::WriteAudio(const MediaPacket* packet) {
   }
   c.nextChunk += bytes;
   return 0;
+}
+
+// The sizes that count the current part stay within 32 bits with bytes more in it: in the first part
+// the RIFF size (headers, movie list and the index that will follow, one entry more), in a later part
+// its RIFF size (part bytes + 16).
+bool AVIEnc::FitsPart(uint64_t bytes) const {
+  const AVIWriteCtx& c = *ctx_;
+  if (c.partsStarted > 0) return uint64_t(c.partBytes) + bytes + 16 <= UINT32_MAX;
+  const uint64_t index = 8 + 16 * (uint64_t(c.index.size()) + 1);
+  return uint64_t(c.headerBytes) + c.movieListSize + bytes + index <= UINT32_MAX;
 }
 
 int AVIEnc::WriteDummyVideo() {
@@ -396,7 +409,8 @@ int AVIEnc::Close() {
   if (!IsOpen()) return 0;
   int result = RewriteHeaders();
   if (result != 0) Fail("write");
-  file_->Close();
+  // a file whose last bytes could not be flushed is not written
+  if (file_->Close() != 0) result = -1;
   ctx_.reset();
   return result;
 }

@@ -57,6 +57,7 @@ class AVIEnc : public MediaEncoderInstance {
   int RewriteHeaders();
   bool Encipher();
   bool StartPart();
+  bool FitsPart(uint64_t bytes) const;
   bool WritePartHeader(bool final);
   void Fail(const char* what);
 

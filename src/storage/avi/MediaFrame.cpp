@@ -13,7 +13,8 @@ void ReleaseReaderFrame(MediaFrame* frame) {
 }  // namespace
 
 MediaFrame* MakeMediaFrame(const VideoFormat& format, uint32_t capacity) {
-  auto* data = static_cast<uint8_t*>(std::malloc(capacity ? capacity : 1));
+  // zeroed: a frame of a code whose data the reader does not read is handed out as it was made
+  auto* data = static_cast<uint8_t*>(std::calloc(capacity ? capacity : 1, 1));
   if (!data) return nullptr;
   auto* frame = new (std::nothrow) MediaFrame{};
   if (!frame) {

@@ -22,7 +22,12 @@ CardFileSystemHook* RegisteredCardFileSystem() { return g_cardFileSystem.load();
 
 QDiskFileIO::QDiskFileIO() = default;
 
-QDiskFileIO::~QDiskFileIO() { CloseDevice(); }
+// A card file that goes without Close still leaves the list of open card files, which would otherwise
+// keep a pointer to the freed object for the card file system to use when the card is let go.
+QDiskFileIO::~QDiskFileIO() {
+  CloseDevice();
+  if (CardFileSystemHook* fileSystem = RegisteredCardFileSystem()) fileSystem->CloseFile(this);
+}
 
 intptr_t QDiskFileIO::Open(const std::string& name, const std::string& mode) {
   char m;
@@ -41,10 +46,11 @@ intptr_t QDiskFileIO::Open(const std::string& name, const std::string& mode) {
 }
 
 int32_t QDiskFileIO::Close() {
+  bool flushed = true;
   {
     std::lock_guard lock(m_deviceLock);
     if (!m_hDevice) return 0;
-    CloseDeviceLocked();
+    flushed = CloseDeviceLocked();
     m_base = 0;
     m_position = 0;
     m_cachedSector = -1;
@@ -52,7 +58,8 @@ int32_t QDiskFileIO::Close() {
   // not under the device lock: the card file system takes its list lock first and then a file's
   // device lock (when it opens a file or lets the card go)
   if (CardFileSystemHook* fileSystem = RegisteredCardFileSystem()) fileSystem->CloseFile(this);
-  return 0;
+  // what was written and did not reach the card is not written
+  return flushed ? 0 : -1;
 }
 
 bool QDiskFileIO::IsOpen() {
@@ -128,7 +135,7 @@ uint32_t QDiskFileIO::Read(void* destination, uint32_t count) {
 int32_t QDiskFileIO::Write(const void* source, uint32_t count) {
   std::lock_guard lock(m_deviceLock);
   if (!m_hDevice) return -1;
-  if (m_position + count > m_size) return -1;
+  if (m_position > m_size || count > m_size - m_position) return -1;
   // The bytes go to the file's own sectors at base + position (where SeekSector put the drive), never
   // to wherever an earlier read left the drive.
   const uint64_t address = m_base + m_position;
@@ -145,11 +152,13 @@ int32_t QDiskFileIO::Write(const void* source, uint32_t count) {
 int64_t QDiskFileIO::SeekSector(int64_t offset, uint32_t origin) {
   std::lock_guard lock(m_deviceLock);
   if (!m_hDevice) return -1;
-  const int64_t address = static_cast<int64_t>(m_base) + offset;
-  if (address < 0) return -1;
+  // Only positions inside the file: a position before it would let the next Write reach the end of
+  // the recording in front of it.
+  if (offset < 0 || static_cast<uint64_t>(offset) > m_size) return -1;
+  const uint64_t address = m_base + static_cast<uint64_t>(offset);
   if (address % kSectorSize != 0) return 0;
   m_position = static_cast<uint64_t>(offset);
-  return SeekDeviceLocked(static_cast<uint64_t>(address), origin, nullptr) ? offset : -1;
+  return SeekDeviceLocked(address, origin, nullptr) ? offset : -1;
 }
 
 bool QDiskFileIO::OpenDevice(int driveNumber, platform::RawDevice::Access access) {
@@ -177,12 +186,17 @@ bool QDiskFileIO::OpenDevice(int driveNumber, platform::RawDevice::Access access
   return true;
 }
 
-void QDiskFileIO::CloseDeviceLocked() {
-  if (!m_hDevice) return;
+bool QDiskFileIO::CloseDeviceLocked() {
+  if (!m_hDevice) return true;
   // only a handle that wrote has anything to flush; card files are mostly read
-  if (m_written && !m_hDevice->Sync()) m_lastError = m_hDevice->LastError();
+  bool flushed = true;
+  if (m_written && !m_hDevice->Sync()) {
+    m_lastError = m_hDevice->LastError();
+    flushed = false;
+  }
   m_hDevice.reset();
   m_written = false;
+  return flushed;
 }
 
 void QDiskFileIO::CloseDevice() {

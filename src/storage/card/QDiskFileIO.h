@@ -47,6 +47,7 @@ class QDiskFileIO : public FileIOInstance {
   int32_t Write(const void* source, uint32_t count) override;
   int64_t Seek(int64_t offset, int32_t origin) override;
   int64_t Position(int32_t which) override;
+  // 0, or -1 when what was written could not be flushed to the card.
   int32_t Close() override;
   bool IsOpen() override;
   int64_t Tell() override { return static_cast<int64_t>(m_position); }
@@ -66,9 +67,9 @@ class QDiskFileIO : public FileIOInstance {
   uint64_t GetDevicePosition() const { return m_base + m_position; }
   uint64_t Base() const { return m_base; }
   uint32_t Size() const { return m_size; }
-  // offset counts from base. 0 and nothing moves when base + offset is not on a sector boundary;
-  // else the position becomes offset, the drive stands at base + offset, and the result is offset,
-  // or -1 when the drive could not be positioned.
+  // offset counts from base. -1 and nothing moves for an offset outside 0 .. size; 0 and nothing
+  // moves when base + offset is not on a sector boundary; else the position becomes offset, the drive
+  // stands at base + offset, and the result is offset, or -1 when the drive could not be positioned.
   int64_t SeekSector(int64_t offset, uint32_t origin);
   // Opens physical drive driveNumber (0-9) of the drive table.
   bool OpenDevice(int driveNumber, platform::RawDevice::Access access = platform::RawDevice::Access::ReadWrite);
@@ -89,7 +90,7 @@ class QDiskFileIO : public FileIOInstance {
   bool SeekDeviceLocked(uint64_t address, uint32_t origin, int64_t* newPosition);
   bool ReadDeviceLocked(void* buffer, uint32_t count);
   bool WriteDeviceLocked(const void* buffer, uint32_t count);
-  void CloseDeviceLocked();
+  bool CloseDeviceLocked();  // false when what the handle wrote could not be flushed
   bool ReadSpan(uint64_t sector, uint8_t* buffer, uint64_t span);
 
   mutable std::mutex m_deviceLock;

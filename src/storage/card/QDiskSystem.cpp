@@ -330,11 +330,22 @@ int32_t QDiskSystem::OpenFile(const std::string& name, QDiskFileIO* file, char m
     }
   }
   if (!found) return -1;
-  // 3.
+  // A recording never reaches beyond its slot, whatever size its entry claims; and its window lies
+  // behind the root cluster (the directory, lock map and settings sector) and inside the card, or a
+  // file opened for writing could overwrite the volume's tables.
+  const uint32_t cluster = found->FirstCluster();
+  const uint32_t size = std::min(found->size, kCardFileWindow);
+  if (cluster < kFirstRecordingCluster) return -1;
+  const uint64_t base = m_dirAddr + (static_cast<uint64_t>(cluster) - 2) * kCardClusterBytes;
+  uint64_t cardSize = 0;
+  {
+    std::lock_guard<std::mutex> device(DeviceLock());
+    if (Device()) cardSize = Device()->Size().value_or(0);
+  }
+  if (base > cardSize || size > cardSize - base) return -1;
+  // open the file's own handle on the physical drive
   if (!file->OpenDevice(m_physicalID.load(), platform::RawDevice::Access::ReadWrite)) return -1;
-  // 4. A recording never reaches beyond its slot, whatever size its entry claims.
-  const uint64_t base = m_dirAddr + (static_cast<uint64_t>(found->FirstCluster()) - 2) * kCardClusterBytes;
-  file->SetRange(base, std::min(found->size, kCardFileWindow));
+  file->SetRange(base, size);
   // 5.
   m_openFiles.push_back({file, mode});
   return 0;

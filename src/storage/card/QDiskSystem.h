@@ -23,6 +23,7 @@ constexpr uint32_t kDirEntrySize = 32;
 constexpr uint32_t kLockMapOffset = 0x2000;      // from the directory
 constexpr uint32_t kCardClusterBytes = 32768;    // clusters are taken as 32 KiB whatever the volume says
 constexpr uint32_t kCardFileWindow = 0x8000000;  // a recording file never reaches beyond its 128 MiB slot
+constexpr uint32_t kFirstRecordingCluster = 3;   // cluster 2 is the root cluster
 
 // Lock-map word, high byte: the recording's event flags; either bit makes it locked.
 constexpr uint8_t kLockManualBit = 0x02;

@@ -402,6 +402,14 @@ bool CDiskSystem::CopyProgramToCard(const std::string& temporaryCopy, const std:
   return s != platform::FatRoot::Status::IoError && s != platform::FatRoot::Status::Corrupt;
 }
 
+bool CDiskSystem::UnmountAndOpenExclusively(const platform::Drive& card, int physical) {
+  if (!platform::UnmountDrive(card)) {
+    KRB_TRACE("CDiskSystem - unmount failed errno=%d\n", errno);
+    return false;
+  }
+  return OpenDevice(physical, platform::RawDevice::Access::Exclusive);
+}
+
 bool CDiskSystem::FormatCard(const std::string& drive, const uint8_t* pcArea, uint32_t size,
                              FormatProgressCB callback, void* context, int* error) {
   int dummy = 0;
@@ -418,26 +426,23 @@ bool CDiskSystem::FormatCard(const std::string& drive, const uint8_t* pcArea, ui
   if (!GetCHSGeometry(sectors - kVbrStartSector, nullptr, nullptr, nullptr)) return false;
   const auto card = platform::DriveTable::FindByLetter(drive[0]);
   if (!card) return false;
-  // 2.
+  // The volume is opened, as the card's own handle, before anything else.
   platform::RawDevice volume;
   if (!OpenVolume(*card, volume)) return false;
-  if (!OpenDevice(physical)) return false;
   auto finish = [&](bool ok) {
     volume.Close();
     if (!CloseDevice()) ok = false;
     return ok;
   };
-  // 3. The program is copied away first: it may be running from the area about to be rewritten. Without
+  // The program is copied away first: it may be running from the area about to be rewritten. Without
   // a copy the format goes on and puts no program onto the card.
   const platform::ProgramFile program = platform::RunningProgram();
   platform::PrivateTempCopy copy;
   if (!copy.CopyFrom(program.source)) KRB_TRACE("CDiskSystem::FormatCard() - program not copied\n");
   Report(callback, context, kProgressProgramCopied);
-  // 4. Nothing of the card may stay mounted while it is rewritten underneath.
-  if (!platform::UnmountDrive(*card)) {
-    KRB_TRACE("CDiskSystem::FormatCard() - unmount failed errno=%d\n", errno);
-    return finish(false);
-  }
+  // Nothing of the card may stay mounted while it is rewritten underneath, and nothing may mount it
+  // again meanwhile: the drive is opened exclusively once it is unmounted.
+  if (!UnmountAndOpenExclusively(*card, physical)) return finish(false);
   // 5. the PC area
   std::vector<uint8_t> area(pcArea, pcArea + size);
   Put32(area.data() + 32, static_cast<uint32_t>(sectors));
@@ -472,9 +477,9 @@ bool CDiskSystem::FormatFAT32(const std::string& drive, FormatProgressCB callbac
   int physical = -1;
   if (drive.empty() || !GetCardInfo(drive[0], &physical, nullptr, &sectors, false, nullptr)) return false;
   const auto card = platform::DriveTable::FindByLetter(drive[0]);
-  if (!card || !OpenDevice(physical)) return false;
+  if (!card) return false;
   platform::RawDevice volume;
-  bool ok = OpenVolume(*card, volume) && platform::UnmountDrive(*card) &&
+  bool ok = OpenVolume(*card, volume) && UnmountAndOpenExclusively(*card, physical) &&
             WriteFAT32Volume(sectors, 1, callback, context);
   volume.Close();
   if (!CloseDevice()) ok = false;

@@ -96,6 +96,9 @@ class CDiskSystem : public CStoReader {
   enum class SectorResult { Ok, CardInfoFailed, DriveFailed, VolumeFailed, NoRecordingVolume, ReadFailed };
 
   bool OpenVolume(const platform::Drive& drive, platform::RawDevice& volume);
+  // Unmounts every mount of the card, then opens its physical drive so that nothing can mount it
+  // again while a format rewrites it.
+  bool UnmountAndOpenExclusively(const platform::Drive& card, int physical);
   bool WriteAt(uint64_t address, const void* buffer, uint32_t count);
   bool ReadAt(uint64_t address, void* buffer, uint32_t count);
   bool EraseRecordingHeads(uint32_t rootOffset, FormatProgressCB callback, void* context);

@@ -2,6 +2,7 @@
 #include "platform/LittleEndian.h"
 
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -76,10 +77,10 @@ bool OpenEncipheredRecording(FileIOInstance& file, const std::string& fileName, 
   uint8_t test[8];
   if (!ReadAt(file, 8, test, 8)) return false;
 
-  const char* kept = FindPassword(fileName);
-  const std::string found = kept ? kept : "";
+  const std::optional<std::string> kept = FindPassword(fileName);
+  const std::string found = kept.value_or("");
   std::string key = found;
-  if (!file.SetCrypto(type, kept) || file.GetCrypto() == nullptr) return false;
+  if (!file.SetCrypto(type, kept ? kept->c_str() : nullptr) || file.GetCrypto() == nullptr) return false;
   CryptoI* cipher = file.GetCrypto();
 
   if (found.empty()) {
@@ -93,12 +94,12 @@ bool OpenEncipheredRecording(FileIOInstance& file, const std::string& fileName, 
     }
   }
 
-  const EventCBInfo* ask = FindEventCB(kEventCryptKey);
+  const std::optional<EventCBInfo> ask = FindEventCB(kEventCryptKey);
   const std::u16string hint = FindHint(file, riffSize);
   CryptKeyRequest request{fileName.c_str(), hint.empty() ? nullptr : hint.c_str()};
   for (int asked = 0;; ++asked) {
     if (KeyOpens(cipher, key, test)) break;
-    if (ask == nullptr || ask->callback == nullptr || asked == kMaxKeyRequests) return false;
+    if (!ask || asked == kMaxKeyRequests) return false;
     const auto* answer = static_cast<const char*>(ask->callback(kEventCryptKey, &request, ask->context));
     if (answer == nullptr) return false;
     key.assign(answer, strnlen(answer, kKeyTextMax + 1));

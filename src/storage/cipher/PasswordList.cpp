@@ -1,29 +1,44 @@
 #include "storage/cipher/PasswordList.h"
 
+#include <mutex>
+
 namespace {
 
-std::vector<PWDInfo>& List() {
-  static std::vector<PWDInfo> list;
+struct KeyList {
+  std::mutex lock;
+  std::vector<PWDInfo> entries;
+};
+
+KeyList& List() {
+  static KeyList list;
   return list;
 }
 
 }  // namespace
 
-const char* FindPassword(const std::string& fileName) {
-  for (const PWDInfo& e : List())
-    if (e.fileName == fileName) return e.key.c_str();
-  return nullptr;
+std::optional<std::string> FindPassword(const std::string& fileName) {
+  KeyList& list = List();
+  std::lock_guard<std::mutex> guard(list.lock);
+  for (const PWDInfo& e : list.entries)
+    if (e.fileName == fileName) return e.key;
+  return std::nullopt;
 }
 
 void SetPassword(const std::string& fileName, const char* key) {
   if (key == nullptr) return;
-  for (PWDInfo& e : List()) {
+  KeyList& list = List();
+  std::lock_guard<std::mutex> guard(list.lock);
+  for (PWDInfo& e : list.entries) {
     if (e.fileName == fileName) {
       e.key = key;
       return;
     }
   }
-  List().push_back({fileName, key});
+  list.entries.push_back({fileName, key});
 }
 
-const std::vector<PWDInfo>& PasswordEntries() { return List(); }
+std::vector<PWDInfo> PasswordEntries() {
+  KeyList& list = List();
+  std::lock_guard<std::mutex> guard(list.lock);
+  return list.entries;
+}

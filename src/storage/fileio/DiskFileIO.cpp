@@ -14,7 +14,8 @@ DiskFileIO::~DiskFileIO() {
 
 intptr_t DiskFileIO::Open(const std::string& name, const std::string& mode) {
   if (m_file) Close();
-  m_file = std::fopen(name.c_str(), mode.c_str());
+  // "e": close-on-exec, so that no program the process starts inherits the recording
+  m_file = std::fopen(name.c_str(), (mode + "e").c_str());
   return reinterpret_cast<intptr_t>(m_file);
 }
 

@@ -1,16 +1,15 @@
 #include "storage/recorder/EventCB.h"
 
-#include <list>
 #include <mutex>
+#include <vector>
 
 namespace {
 
-// A list, so that an entry never moves once FindEventCB has handed it out. The windows write the
-// registry at start-up and the readers only read it afterwards; the lock keeps a late registration
-// from tearing the list under a reader all the same.
+// The windows write the registry at start-up and the readers only read it afterwards; the lock keeps
+// a late registration from tearing an entry under a reader all the same.
 struct Registry {
   std::mutex lock;
-  std::list<EventCBInfo> entries;
+  std::vector<EventCBInfo> entries;
 };
 
 Registry& TheRegistry() {
@@ -26,11 +25,12 @@ EventCBInfo* FindLocked(Registry& r, uint32_t id) {
 
 }  // namespace
 
-EventCBInfo* FindEventCB(uint32_t id) {
+std::optional<EventCBInfo> FindEventCB(uint32_t id) {
   Registry& r = TheRegistry();
   std::lock_guard<std::mutex> guard(r.lock);
-  EventCBInfo* e = FindLocked(r, id);
-  return e && e->callback ? e : nullptr;
+  const EventCBInfo* e = FindLocked(r, id);
+  if (!e || !e->callback) return std::nullopt;
+  return *e;
 }
 
 int SetEventCB(uint32_t id, EventCallback callback, void* context) {
@@ -48,9 +48,5 @@ int SetEventCB(uint32_t id, EventCallback callback, void* context) {
 void ClearEventCBs() {
   Registry& r = TheRegistry();
   std::lock_guard<std::mutex> guard(r.lock);
-  // entries stay allocated: pointers kept by readers must not dangle
-  for (EventCBInfo& e : r.entries) {
-    e.callback = nullptr;
-    e.context = nullptr;
-  }
+  r.entries.clear();
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 // Event ids the storage and engine layers raise.
 constexpr uint32_t kEventCryptKey = 0;     // request: the enciphered recording's name and hint; result: key text or none
@@ -18,13 +19,12 @@ struct EventCBInfo {
   void* context = nullptr;
 };
 
-// The entry of id, or null. The entry stays where it is for the life of the process (a later
-// SetEventCB for the same id changes it in place), so a caller may keep the pointer.
-EventCBInfo* FindEventCB(uint32_t id);
+// A copy of the entry of id, taken under the registry's lock (callback and context belong together),
+// or none when the id has no callback.
+std::optional<EventCBInfo> FindEventCB(uint32_t id);
 
 // Replaces callback and context of id's entry, or appends a new entry; returns 0.
 int SetEventCB(uint32_t id, EventCallback callback, void* context);
 
-// Empties the registry (shutdown, and tests that need a registry without earlier entries). Pointers
-// handed out by FindEventCB stay valid but their callbacks are cleared.
+// Empties the registry (shutdown, and tests that need a registry without earlier entries).
 void ClearEventCBs();

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -155,6 +156,23 @@ TEST(AviDecFormats, VideoCodes) {
     EXPECT_EQ(v->height, 240u);
     EXPECT_EQ(v->bytesPerLine, c.bytesPerLine);
   }
+}
+
+// Frames of the uncompressed codes are not read: a frame made for one holds no stale heap bytes.
+TEST(AviDecFormats, AFreshUncompressedFrameHoldsNoStaleBytes) {
+  AviBuilder b = Recorder(1);
+  b.videoHandler = "";
+  b.bitCount = 24;
+  b.width = 16;
+  b.height = 16;
+  Reader r(b);
+  ASSERT_EQ(r.opened, 0);
+  ASSERT_EQ(r.dec.GetVideoFormat()->code, kVideoRgb24);
+  MediaFrame* f = r.dec.ReadVideoAlloc(0);
+  ASSERT_NE(f, nullptr);
+  ASSERT_GT(f->size, 0u);
+  EXPECT_EQ(std::count(f->data, f->data + f->size, 0), static_cast<std::ptrdiff_t>(f->size));
+  r.dec.FreeVideo(f);
 }
 
 TEST(AviDecFormats, AudioCodes) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -277,6 +278,63 @@ TEST(AVIEncParts, ChunksPastTheLimitGoIntoAvixPartsWithoutIndex) {
   EXPECT_EQ(partBytes, (std::vector<uint32_t>{508 + 4 * 1008, 1008}));
 }
 
+namespace {
+
+// Takes gigabytes without keeping them: only the header block at the start of the file is kept.
+class SinkFileIO : public MemFileIO {
+ public:
+  int32_t Write(const void* src, uint32_t count) override {
+    if (count == 0) return 0;
+    if (at_ < kKept) {
+      const size_t n = std::min<uint64_t>(count, kKept - at_);
+      if (head.size() < at_ + n) head.resize(at_ + n);
+      std::memcpy(head.data() + at_, src, n);
+    }
+    at_ += count;
+    end_ = std::max(end_, at_);
+    return static_cast<int32_t>(count);
+  }
+  int64_t Seek(int64_t offset, int32_t origin) override {
+    at_ = uint64_t((origin == 0 ? 0 : origin == 1 ? int64_t(at_) : int64_t(end_)) + offset);
+    return int64_t(at_);
+  }
+  int64_t Tell() override { return int64_t(at_); }
+  int64_t Position(int32_t which) override { return which == 2 ? int64_t(end_) : int64_t(at_); }
+
+  static constexpr uint64_t kKept = 332;
+  std::vector<uint8_t> head;
+
+ private:
+  uint64_t at_ = 0, end_ = 0;
+};
+
+}  // namespace
+
+// Audio never opens a new part: a run of audio blocks stops where the part's 32-bit sizes would
+// wrap, and the sizes in the headers stay true.
+TEST(AVIEncParts, AudioStopsWhereThePartsSizesWouldWrap) {
+  SinkFileIO file;
+  AVIEnc enc(&file);
+  ASSERT_EQ(enc.Open("long.avi", 0, VideoFormat{16, 64, 48, 0}, kMjpg, 30, AudioFormat{3, 16000}, 0, nullptr), 0);
+  uint8_t frameData[100] = {};
+  MediaFrame f{};
+  f.format = VideoFormat{16, 64, 48, 0};
+  f.size = sizeof frameData;
+  f.data = frameData;
+  ASSERT_EQ(enc.WriteVideo(&f), 0);
+  uint8_t pcm[1] = {};
+  MediaPacket p{};
+  p.size = 1u << 30;  // the sink never reads the data
+  p.data = pcm;
+  for (int i = 0; i < 3; ++i) ASSERT_EQ(enc.WriteAudio(&p), 0) << i;
+  EXPECT_EQ(enc.WriteAudio(&p), -1) << "a fourth gibibyte would wrap the RIFF size";
+  ASSERT_EQ(enc.Finish(), 0);
+  ASSERT_EQ(enc.Close(), 0);
+  const uint64_t movieList = 4 + (100 + 8) + 3 * ((1ull << 30) + 8);
+  EXPECT_EQ(ReadU32(file.head, 324), movieList);
+  EXPECT_EQ(ReadU32(file.head, 4), 320 + movieList + 8 + 4 * 16);
+}
+
 TEST_F(AVIEncTest, OpenFailures) {
   platform::TraceCapture trace;
   EXPECT_EQ(enc.Open("", 0, VideoFormat{16, 640, 480, 0}, kMjpg, 30, AudioFormat{3, 16000}, 0, nullptr), 1);
@@ -313,6 +371,15 @@ TEST_F(AVIEncTest, FailedEncipherStepFailsTheClose) {
   ASSERT_EQ(enc.Finish(), 0);
   file.failEncrypt = true;
   EXPECT_EQ(enc.Close(), -1) << "a file left with a shifted magic but plain headers is no success";
+  EXPECT_FALSE(enc.IsOpen());
+}
+
+TEST_F(AVIEncTest, AFileThatDoesNotCloseCleanlyFailsTheClose) {
+  ASSERT_EQ(OpenDefault(), 0);
+  ASSERT_EQ(Video(100), 0);
+  ASSERT_EQ(enc.Finish(), 0);
+  file.closeResult = -1;  // the last flush did not reach the medium
+  EXPECT_EQ(enc.Close(), -1);
   EXPECT_FALSE(enc.IsOpen());
 }
 

@@ -12,6 +12,7 @@
 #include "fixtures/TempDir.h"
 #include "platform/RawDeviceFaults.h"
 #include "platform/Trace.h"
+#include "storage/recorder/PZCardAVICodec.h"
 
 using fixtures::Bytes;
 using fixtures::ReadAt;
@@ -303,6 +304,56 @@ TEST_F(QDiskSystemTest, CardFileOpensThroughTheFileInterface) {
   file.Close();
   second.Close();
   EXPECT_EQ(fs.OpenFileCount(), 0u);
+}
+
+// A window at cluster 0 or 1 lies in the volume's FAT, one at cluster 2 on the directory, lock map and
+// settings sector; one past the end of the card reaches nothing. Such a file does not open.
+TEST_F(QDiskSystemTest, RecordingWindowsOutsideTheRecordAreaDoNotOpen) {
+  fixtures::ScopedCardImages cards({image});
+  const uint64_t cardSize = std::filesystem::file_size(image);
+  const uint32_t lastFitting = static_cast<uint32_t>((cardSize - layout.dataStart - 0x8000000) / 32768 + 2);
+  struct Case {
+    uint32_t cluster;
+    bool opens;
+  };
+  const Case cases[] = {{0, false},          {1, false}, {2, false}, {3, true}, {lastFitting, true},
+                        {lastFitting + 1, false}, {0xFFFFFFFF, false}};
+  const std::vector<uint8_t> entry = ReadAt(image, layout.DirEntryAddr(0), 32);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.cluster);
+    PatchU16(layout.DirEntryAddr(0) + 20, static_cast<uint16_t>(c.cluster >> 16));
+    PatchU16(layout.DirEntryAddr(0) + 26, static_cast<uint16_t>(c.cluster));
+    QDiskSystem fs;
+    ASSERT_EQ(fs.Init('D', 1), 0);
+    QDiskFileIO file;
+    EXPECT_EQ(file.Open("PICT0001", "w") != 0, c.opens);
+    EXPECT_EQ(file.IsOpen(), c.opens);
+    EXPECT_EQ(fs.OpenFileCount(), c.opens ? 1u : 0u);
+    file.Close();
+    fs.Uninit();
+  }
+  Patch(layout.DirEntryAddr(0), entry);
+}
+
+// However a card file goes, it leaves the list of open card files; letting the card go afterwards
+// must not reach the freed object.
+TEST_F(QDiskSystemTest, ACardFileLeavesTheListWhenItGoesWithoutClose) {
+  fixtures::ScopedCardImages cards({image});
+  QDiskSystem fs;
+  ASSERT_EQ(fs.Init('D', 1), 0);
+  {
+    QDiskFileIO file;
+    ASSERT_NE(file.Open("PICT0001", "rb"), 0);
+    EXPECT_EQ(fs.OpenFileCount(), 1u);
+  }
+  EXPECT_EQ(fs.OpenFileCount(), 0u);
+  {
+    PZCardAVICodec codec;  // its reader opened directly, never closed
+    ASSERT_NE(codec.Reader().Open("PICT0002", "rb"), 0);
+    EXPECT_EQ(fs.OpenFileCount(), 1u);
+  }
+  EXPECT_EQ(fs.OpenFileCount(), 0u);
+  fs.Uninit();
 }
 
 TEST_F(QDiskSystemTest, EntrySizeIsBoundByTheRecordingSlot) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <set>
@@ -335,6 +336,22 @@ TEST_F(FormatterTest, EveryFailedWriteFailsTheFormat) {
     }
   }
   EXPECT_GT(failures, 40);  // header, FATs, every recording, settings, slots, program copy
+}
+
+// Both formats hold the card exclusively while they rewrite it, so that an automounter cannot mount
+// it again halfway (on a block device the exclusive open also fails while anything is mounted).
+TEST_F(FormatterTest, FormatsOpenTheCardExclusively) {
+  const std::string image = Card(4 * kGiB);
+  fixtures::ScopedCardImages cards({image});
+  for (bool full : {true, false}) {
+    SCOPED_TRACE(full);
+    faults::Reset();
+    faults::RecordOpens(image);
+    int error = 0;
+    ASSERT_TRUE(full ? Format(&error) : writer.FormatFAT32("D:", nullptr, nullptr));
+    const std::vector<faults::OpenRecord> opens = faults::RecordedOpens();
+    EXPECT_TRUE(std::any_of(opens.begin(), opens.end(), [](const auto& o) { return o.exclusive; }));
+  }
 }
 
 TEST_F(FormatterTest, FormatFat32IsAPlainVolume) {

@@ -117,7 +117,7 @@ TEST_F(DecCryptTest, KeyAnsweredByEventZeroIsKeptForTheNextOpening) {
   EXPECT_EQ(asker.asked, 2);
   EXPECT_EQ(asker.hints, (std::vector<std::u16string>{kGoldenHint, kGoldenHint}));
   EXPECT_EQ(asker.names[0], "/rec/asked.avi");
-  EXPECT_STREQ(FindPassword("/rec/asked.avi"), "answered-key");
+  EXPECT_EQ(FindPassword("/rec/asked.avi"), "answered-key");
 
   asker.answers.clear();
   ASSERT_TRUE(OpenIt("/rec/asked.avi"));
@@ -125,7 +125,7 @@ TEST_F(DecCryptTest, KeyAnsweredByEventZeroIsKeptForTheNextOpening) {
   // Another recording under the same key opens through the kept keys, without asking.
   ASSERT_TRUE(OpenIt("/rec/other.avi"));
   EXPECT_EQ(asker.asked, 2);
-  EXPECT_STREQ(FindPassword("/rec/other.avi"), "answered-key");
+  EXPECT_EQ(FindPassword("/rec/other.avi"), "answered-key");
 }
 
 TEST_F(DecCryptTest, FourWrongAnswersFailWithoutAFifthRequest) {
@@ -136,7 +136,7 @@ TEST_F(DecCryptTest, FourWrongAnswersFailWithoutAFifthRequest) {
   SetPassword("/rec/wrong.avi", "kept-but-wrong");
   EXPECT_FALSE(OpenIt("/rec/wrong.avi"));
   EXPECT_EQ(asker.asked, 4);
-  EXPECT_STREQ(FindPassword("/rec/wrong.avi"), "kept-but-wrong");
+  EXPECT_EQ(FindPassword("/rec/wrong.avi"), "kept-but-wrong");
   EXPECT_EQ(file.GetDecryptBuffer(), nullptr);
 }
 
@@ -147,7 +147,7 @@ TEST_F(DecCryptTest, NoEventAndNoKeyFailsWithoutAPrompt) {
   Ask(asker);
   EXPECT_FALSE(OpenIt("/rec/none.avi"));
   EXPECT_EQ(asker.asked, 1);
-  EXPECT_EQ(FindPassword("/rec/none.avi"), nullptr);
+  EXPECT_EQ(FindPassword("/rec/none.avi"), std::nullopt);
 }
 
 TEST_F(DecCryptTest, HintComesOnlyFromACrypChunkOfAtLeast276Bytes) {

@@ -141,14 +141,14 @@ TEST(CryptoFactory, MakesRC5ForTypeOneOnly) {
 
 TEST(PasswordList, KeepsOneKeyPerExactName) {
   const size_t before = PasswordEntries().size();  // the list is process-wide
-  EXPECT_EQ(FindPassword("/rec/A.AVI"), nullptr);
+  EXPECT_EQ(FindPassword("/rec/A.AVI"), std::nullopt);
   SetPassword("/rec/A.AVI", "first");
   SetPassword("/rec/B.AVI", "other");
   SetPassword("/rec/A.AVI", "second");
-  EXPECT_STREQ(FindPassword("/rec/A.AVI"), "second");
-  EXPECT_EQ(FindPassword("/rec/a.avi"), nullptr) << "names compare case-sensitively";
+  EXPECT_EQ(FindPassword("/rec/A.AVI"), "second");
+  EXPECT_EQ(FindPassword("/rec/a.avi"), std::nullopt) << "names compare case-sensitively";
   SetPassword("/rec/C.AVI", nullptr);
-  EXPECT_EQ(FindPassword("/rec/C.AVI"), nullptr);
+  EXPECT_EQ(FindPassword("/rec/C.AVI"), std::nullopt);
   EXPECT_EQ(PasswordEntries().size(), before + 2);
 }
 

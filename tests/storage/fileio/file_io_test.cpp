@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -206,6 +208,19 @@ TEST_F(DiskFileIOTest, EncryptRangeInPlace) {
   }
 }
 
+TEST_F(DiskFileIOTest, AnOpenedFileIsNotInheritedByPrograms) {
+  DiskFileIO f;
+  const intptr_t handle = f.Open(dir.File("out.bin"), "w+b");
+  ASSERT_NE(handle, 0);
+  const int flags = ::fcntl(::fileno(reinterpret_cast<FILE*>(handle)), F_GETFD);
+  EXPECT_TRUE(flags >= 0 && (flags & FD_CLOEXEC)) << flags;
+  EXPECT_EQ(f.Write("abcd", 4), 4);  // the added mode letter changes nothing else
+  f.Close();
+  ASSERT_NE(f.Open(dir.File("out.bin"), "rb"), 0);
+  char b[4];
+  EXPECT_EQ(f.Read(b, 4), 4u);
+}
+
 TEST_F(DiskFileIOTest, WriteFlushesAndReportsAFailedFlush) {
   DiskFileIO f;
   ASSERT_NE(f.Open(dir.File("out.bin"), "w+b"), 0);
@@ -391,6 +406,46 @@ TEST_F(CardFileTest, SectorWritesStayInsideTheFile) {
   ASSERT_EQ(f.Read(b, 4), 4u);  // the cache does not serve the old bytes
   EXPECT_EQ(b[0], 0);
   f.Close();
+}
+
+// A sector position outside the file is refused: before it lies the end of the recording in front.
+TEST_F(CardFileTest, SectorPositionsOutsideTheFileAreRefused) {
+  QDiskFileIO f;
+  ASSERT_NE(f.Open("PICT0001", "w"), 0);
+  const auto before = fixtures::ReadAt(image, kFileBase - 512, 512);
+  const auto behind = fixtures::ReadAt(image, kFileBase + kFileSize, 512);
+  const std::vector<uint8_t> zeros(512, 0);
+  for (int64_t offset : {int64_t(-512), int64_t(-1024), int64_t(kFileSize) + 512, INT64_MIN}) {
+    SCOPED_TRACE(offset);
+    EXPECT_EQ(f.SeekSector(offset, 0), -1);
+    EXPECT_EQ(f.Tell(), 0);  // nothing moved
+    f.Write(zeros.data(), 512);
+    EXPECT_EQ(fixtures::ReadAt(image, kFileBase - 512, 512), before);
+    EXPECT_EQ(fixtures::ReadAt(image, kFileBase + kFileSize, 512), behind);
+  }
+  EXPECT_EQ(f.SeekSector(kFileSize, 0), kFileSize);  // the end itself is a position of the file
+  EXPECT_EQ(f.Write(zeros.data(), 512), -1);
+  EXPECT_EQ(fixtures::ReadAt(image, kFileBase + kFileSize, 512), behind);
+  f.Close();
+}
+
+// A write that could not be flushed when the file closes is no success.
+TEST_F(CardFileTest, CloseReportsAFlushThatFailed) {
+  QDiskFileIO f;
+  ASSERT_NE(f.Open("PICT0001", "w"), 0);
+  ASSERT_EQ(f.SeekSector(0, 0), 0);
+  const std::vector<uint8_t> zeros(512, 0);
+  ASSERT_EQ(f.Write(zeros.data(), 512), 512);
+  platform::faults::Vanish(image);  // the medium goes before the flush
+  EXPECT_EQ(f.Close(), -1);
+  EXPECT_FALSE(f.IsOpen());
+  platform::faults::Reset();
+  // a file that only read has nothing to flush
+  ASSERT_NE(f.Open("PICT0001", "r"), 0);
+  uint8_t b[4];
+  ASSERT_EQ(f.Read(b, 4), 4u);
+  platform::faults::Vanish(image);
+  EXPECT_EQ(f.Close(), 0);
 }
 
 TEST_F(CardFileTest, DeviceOperationsAndTheirTraces) {
