@@ -24,10 +24,11 @@ struct Card {
   std::string image = dir.File("card.img");
   fixtures::CardLayout layout;
   std::unique_ptr<fixtures::ScopedCardImages> cards;
-  QDiskSystem system;
+  QDiskSystem& system = QDiskSystem::Instance();
   std::vector<std::string> names;
   std::vector<std::pair<uint64_t, uint32_t>> sectors;  // what building the headers reads: address, length
 
+  ~Card() { system.Uninit(); }
   Card() {
     fixtures::CardImageSpec spec;
     spec.size = fixtures::kCardVolumeStart + (kRecordings + 2ull) * fixtures::kCardSlotSize;

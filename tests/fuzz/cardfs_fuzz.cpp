@@ -49,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (in.size() > 1536 && dir + (in.size() - 1536) <= kCardSize)
     fixtures::WriteAt(ImagePath(), dir, in.data() + 1536, std::min<size_t>(in.size() - 1536, 0x2200));
 
-  QDiskSystem fs;
+  QDiskSystem& fs = QDiskSystem::Instance();
   if (fs.Init('D', 1) == 0) {
     for (const DirFileEntry& e : fs.GetFileEntries()) {
       QDiskFileIO file;

@@ -30,7 +30,7 @@ struct Setup {
   std::string image = dir.File("card.img");
   fixtures::CardLayout layout;
   std::unique_ptr<fixtures::ScopedCardImages> cards;
-  QDiskSystem system;
+  QDiskSystem& system = QDiskSystem::Instance();
 
   Setup() {
     fixtures::CardImageSpec spec;
@@ -40,6 +40,7 @@ struct Setup {
     QDiskSystem::SetWatchTick(std::chrono::hours(1));
     system.Init('D', 1);
   }
+  ~Setup() { system.Uninit(); }
 };
 
 Setup& TheSetup() {

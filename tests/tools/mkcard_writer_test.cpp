@@ -12,6 +12,7 @@
 #include "fixtures/TempDir.h"
 #include "storage/cardwriter/CDiskSystem.h"
 #include "storage/cardwriter/CardWriterChecks.h"
+#include "storage/CardFileSystemSession.h"
 #include "storage/card/QDiskSystem.h"
 
 using fixtures::kGiB;
@@ -39,7 +40,8 @@ TEST(MkcardWriter, CardWithPasswordSettingsAndRecordings) {
   const fixtures::CardLayout layout = fixtures::ReadCardLayout(image);
   const std::vector<uint8_t> s = fixtures::ReadAt(image, layout.SettingsAddr(), 512);
   EXPECT_EQ(std::vector<uint8_t>(s.begin() + 39, s.begin() + 49), (std::vector<uint8_t>{1, 'U', 0, 1, 0, 0, 4, 5, 6, 'U'}));
-  QDiskSystem fs;
+  CardFileSystemSession session;
+  QDiskSystem& fs = session.fs;
   ASSERT_EQ(fs.Init('D', 1), 0);
   const std::vector<DirFileEntry> entries = fs.GetFileEntries();
   ASSERT_EQ(entries.size(), layout.fileCount);

@@ -43,7 +43,7 @@ platform::Drive DriveOf(const std::string& image) {
 int InspectCard(const std::vector<std::string>& args) {
   if (args.size() != 1) throw tools::InputError("card: expected one image path");
   const platform::Drive drive = DriveOf(args[0]);
-  QDiskSystem system;
+  QDiskSystem& system = QDiskSystem::Instance();
   const int32_t init = system.Init(drive.letter, 1);
   nlohmann::ordered_json entries = nlohmann::ordered_json::array();
   for (const DirFileEntry& e : system.GetFileEntries()) {

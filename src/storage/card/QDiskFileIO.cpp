@@ -17,7 +17,9 @@ constexpr int kMaxDriveNumber = platform::kMaxDrives - 1;
 
 }  // namespace
 
-void RegisterCardFileSystem(CardFileSystemHook* fileSystem) { g_cardFileSystem.store(fileSystem); }
+CardFileSystemHook* RegisterCardFileSystem(CardFileSystemHook* fileSystem) {
+  return g_cardFileSystem.exchange(fileSystem);
+}
 CardFileSystemHook* RegisteredCardFileSystem() { return g_cardFileSystem.load(); }
 
 QDiskFileIO::QDiskFileIO() = default;

@@ -15,7 +15,7 @@
 class QDiskFileIO;
 
 // How QDiskFileIO::Open and Close reach the card file system, which knows the directory and keeps the
-// list of open card files. The card file system registers itself with RegisterCardFileSystem.
+// list of open card files.
 class CardFileSystemHook {
  public:
   // Opens the card file named name into file: opens the file's own handle on the physical drive
@@ -29,8 +29,10 @@ class CardFileSystemHook {
   ~CardFileSystemHook() = default;
 };
 
-// nullptr unregisters. Without a registered card file system no card file opens.
-void RegisterCardFileSystem(CardFileSystemHook* fileSystem);
+// The card file system registers itself once, when it is made (QDiskSystem::Instance); tests put a
+// stand-in in its place for a while. nullptr unregisters. Without a registered card file system no
+// card file opens. Returns the one registered before.
+CardFileSystemHook* RegisterCardFileSystem(CardFileSystemHook* fileSystem);
 CardFileSystemHook* RegisteredCardFileSystem();
 
 class QDiskFileIO : public FileIOInstance {

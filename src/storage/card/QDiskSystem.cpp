@@ -378,6 +378,9 @@ void QDiskSystem::Uninit() {
     std::lock_guard<std::mutex> guard(m_listLock);
     for (IO_LIST& open : m_openFiles) open.file->CloseDevice();
     m_openFiles.clear();
+    // the directory of a card let go describes nothing: a card selected next without being read
+    // (mode 0) must not open files by it
+    m_entries.clear();
   }
   m_physicalID.store(-1);
   if (IsAlive()) StopWatch();

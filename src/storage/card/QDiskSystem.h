@@ -62,11 +62,9 @@ class QDiskSystem : public QDiskFileIO, public TevThread<QDiskSystem>, public Ca
  public:
   using CardRemovedCallback = std::function<void(int32_t)>;
 
-  // Registers itself as the card file system that card files open through.
-  QDiskSystem();
   ~QDiskSystem() override;
 
-  // The one card file system of the process.
+  // The one card file system of the process, made on first use; card files open through it.
   static QDiskSystem& Instance();
 
   // Selects the card of drive letter and, in mode 1, reads it; 0, or -1 .. -6, -8.
@@ -96,11 +94,14 @@ class QDiskSystem : public QDiskFileIO, public TevThread<QDiskSystem>, public Ca
   // The card watch probes the card every kWatchTicks ticks; tests shorten the tick.
   static constexpr int kWatchTicks = 16;
   static void SetWatchTick(std::chrono::milliseconds tick);
-  uint64_t GetProbeCount() const { return m_probes.load(); }  // probes made since construction
+  uint64_t GetProbeCount() const { return m_probes.load(); }  // probes made since the process began
 
   uint32_t Run(TevThread<QDiskSystem>* thread) override;
 
  private:
+  // Registers itself as the card file system that card files open through: there is one.
+  QDiskSystem();
+
   bool GetDriveIDs(char driveLetter);
   bool LoadMBR();
   bool LoadVBR();

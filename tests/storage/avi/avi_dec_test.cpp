@@ -15,6 +15,7 @@
 #include "platform/Trace.h"
 #include "storage/fileio/DiskFileIO.h"
 #include "storage/card/QDiskFileIO.h"
+#include "storage/CardFileSystemSession.h"
 
 using fixtures::AviBuilder;
 using fixtures::FakeFrame;
@@ -716,7 +717,7 @@ TEST(AviDecCardFile, ReadsARecordingWindowOnTheCard) {
   fixtures::WriteAt(image, base, bytes);
   fixtures::WriteAt(image, base + bytes.size(), std::vector<uint8_t>(4096, 0xEE));  // what follows on the card
   OneCardFile fs(base, static_cast<uint32_t>(bytes.size()));
-  RegisterCardFileSystem(&fs);
+  ScopedCardFileSystem standIn(&fs);
   {
     QDiskFileIO file;
     AVIDec dec(&file);
@@ -743,5 +744,4 @@ TEST(AviDecCardFile, ReadsARecordingWindowOnTheCard) {
     dec.Close();
     EXPECT_FALSE(file.IsOpen());
   }
-  RegisterCardFileSystem(nullptr);
 }

@@ -10,6 +10,7 @@
 #include "fixtures/CardImageBuilder.h"
 #include "fixtures/SparseImage.h"
 #include "fixtures/TempDir.h"
+#include "storage/CardFileSystemSession.h"
 #include "storage/card/QDiskSystem.h"
 
 namespace {
@@ -58,15 +59,17 @@ TEST_F(CardWatchTest, PulledCardIsReportedOnce) {
     std::atomic<int> reports{0};
     std::atomic<int32_t> value{0};
     std::atomic<std::thread::id> reporter{};
-    QDiskSystem fs;
+    CardFileSystemSession session;
+    QDiskSystem& fs = session.fs;
     fs.SetCardRemovedCallback([&](int32_t v) {
       value = v;
       reporter = std::this_thread::get_id();
       ++reports;
     });
+    const uint64_t probes = fs.GetProbeCount();
     ASSERT_EQ(fs.Init('D', 1), 0);
     // the card is there: probes go by without a report
-    ASSERT_TRUE(Eventually([&] { return fs.GetProbeCount() >= 3; }));
+    ASSERT_TRUE(Eventually([&] { return fs.GetProbeCount() >= probes + 3; }));
     EXPECT_EQ(reports.load(), 0);
 
     c.pull(image);
@@ -85,7 +88,8 @@ TEST_F(CardWatchTest, PulledCardIsReportedOnce) {
 TEST_F(CardWatchTest, ModeZeroIsWatchedToo) {
   fixtures::ScopedCardImages cards({image});
   std::atomic<int> reports{0};
-  QDiskSystem fs;
+  CardFileSystemSession session;
+  QDiskSystem& fs = session.fs;
   fs.SetCardRemovedCallback([&](int32_t) { ++reports; });
   ASSERT_EQ(fs.Init('D', 0), 0);
   std::filesystem::remove(image);
@@ -97,7 +101,8 @@ TEST_F(CardWatchTest, ModeZeroIsWatchedToo) {
 TEST_F(CardWatchTest, UninitStopsTheWatchAndReinitStartsAnother) {
   fixtures::ScopedCardImages cards({image});
   std::atomic<int> reports{0};
-  QDiskSystem fs;
+  CardFileSystemSession session;
+  QDiskSystem& fs = session.fs;
   fs.SetCardRemovedCallback([&](int32_t) { ++reports; });
   // a long tick: Uninit must cut the watch's sleep short rather than wait it out
   QDiskSystem::SetWatchTick(std::chrono::hours(1));
@@ -106,16 +111,18 @@ TEST_F(CardWatchTest, UninitStopsTheWatchAndReinitStartsAnother) {
   fs.Uninit();
   EXPECT_FALSE(fs.IsAlive());
   QDiskSystem::SetWatchTick(std::chrono::milliseconds(1));
+  const uint64_t probes = fs.GetProbeCount();
   ASSERT_EQ(fs.Init('D', 1), 0);
   EXPECT_TRUE(fs.IsAlive());
-  ASSERT_TRUE(Eventually([&] { return fs.GetProbeCount() >= 2; }));
+  ASSERT_TRUE(Eventually([&] { return fs.GetProbeCount() >= probes + 2; }));
   EXPECT_EQ(reports.load(), 0);
   fs.Uninit();
 }
 
 TEST_F(CardWatchTest, UninitWhileAnotherThreadReadsACardFile) {
   fixtures::ScopedCardImages cards({image});
-  QDiskSystem fs;
+  CardFileSystemSession session;
+  QDiskSystem& fs = session.fs;
   ASSERT_EQ(fs.Init('D', 1), 0);
   QDiskFileIO file;
   ASSERT_NE(file.Open("PICT0001", "rb"), 0);

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <type_traits>
 
 #include "fixtures/Bytes.h"
 #include "fixtures/CardImageBuilder.h"
@@ -12,6 +13,7 @@
 #include "fixtures/TempDir.h"
 #include "platform/RawDeviceFaults.h"
 #include "platform/Trace.h"
+#include "storage/CardFileSystemSession.h"
 #include "storage/recorder/PZCardAVICodec.h"
 
 using fixtures::Bytes;
@@ -123,7 +125,8 @@ TEST_F(QDiskSystemTest, InitResultsForBootSectorVariants) {
     Patch(kVbr, vbr);
     platform::faults::Reset();
     c.patch(*this);
-    QDiskSystem fs;
+    CardFileSystemSession session;
+    QDiskSystem& fs = session.fs;
     platform::TraceCapture capture;
     EXPECT_EQ(fs.Init(c.letter, 1), c.result);
     if (c.trace) {
@@ -150,7 +153,8 @@ TEST_F(QDiskSystemTest, RecordingVolumeWithFat16LayoutTakesSectorsPerFatAt22) {
   PatchU16(kVbr + 22, static_cast<uint16_t>(fat));
   PatchU32(kVbr + 36, 0xFFFFFFFF);  // ignored for this layout
   fixtures::ScopedCardImages cards({image});
-  QDiskSystem fs;
+  CardFileSystemSession session;
+  QDiskSystem& fs = session.fs;
   ASSERT_EQ(fs.Init('D', 1), 0);
   EXPECT_EQ(fs.GetVolumeType(), '1');
   EXPECT_EQ(fs.GetFileEntryAddr(), layout.dataStart);
@@ -160,7 +164,8 @@ TEST_F(QDiskSystemTest, RecordingVolumeWithFat16LayoutTakesSectorsPerFatAt22) {
 TEST_F(QDiskSystemTest, ModeZeroSelectsWithoutReading) {
   PatchText(43, "NO NAME    ");  // not even a recorder card
   fixtures::ScopedCardImages cards({image});
-  QDiskSystem fs;
+  CardFileSystemSession session;
+  QDiskSystem& fs = session.fs;
   EXPECT_EQ(fs.Init('d', 0), 0);
   EXPECT_TRUE(fs.IsInitialized());
   EXPECT_EQ(fs.GetPhysicalID(), 0);
@@ -196,7 +201,8 @@ TEST_F(QDiskSystemTest, KeptEntriesAndLockWords) {
   Patch(layout.LockMapAddr(), lockMap.Data());
 
   fixtures::ScopedCardImages cards({image});
-  QDiskSystem fs;
+  CardFileSystemSession session;
+  QDiskSystem& fs = session.fs;
   ASSERT_EQ(fs.Init('D', 1), 0);
   const std::vector<DirFileEntry> entries = fs.GetFileEntries();
   std::vector<std::string> expected;
@@ -233,7 +239,8 @@ TEST_F(QDiskSystemTest, UnreadableLockMapIsListedAsZerosButMarkedUnknown) {
   // the card ends right behind the directory: the lock map cannot be read
   std::filesystem::resize_file(image, layout.LockMapAddr());
   fixtures::ScopedCardImages cards({image});
-  QDiskSystem fs;
+  CardFileSystemSession session;
+  QDiskSystem& fs = session.fs;
   platform::TraceCapture capture;
   ASSERT_EQ(fs.Init('D', 1), 0);
   EXPECT_TRUE(capture.Contains("QDiskSystem::LoadFileEntry() - Read Lock Map Failed \n"));
@@ -253,7 +260,8 @@ TEST_F(QDiskSystemTest, UnreadableLockMapIsListedAsZerosButMarkedUnknown) {
 TEST_F(QDiskSystemTest, CardFilesStartAtTheirClusters) {
   // slot 1 names cluster 4099 (4096 clusters behind the first recording)
   fixtures::ScopedCardImages cards({image});
-  QDiskSystem fs;
+  CardFileSystemSession session;
+  QDiskSystem& fs = session.fs;
   ASSERT_EQ(fs.Init('D', 1), 0);
   struct Case {
     std::string name;
@@ -289,7 +297,8 @@ TEST_F(QDiskSystemTest, CardFilesStartAtTheirClusters) {
 
 TEST_F(QDiskSystemTest, CardFileOpensThroughTheFileInterface) {
   fixtures::ScopedCardImages cards({image});
-  QDiskSystem fs;
+  CardFileSystemSession session;
+  QDiskSystem& fs = session.fs;
   ASSERT_EQ(fs.Init('D', 1), 0);
   QDiskFileIO file;
   EXPECT_EQ(file.Open("PICT0001", "x"), 0);
@@ -304,6 +313,12 @@ TEST_F(QDiskSystemTest, CardFileOpensThroughTheFileInterface) {
   file.Close();
   second.Close();
   EXPECT_EQ(fs.OpenFileCount(), 0u);
+}
+
+// There is one card file system: it cannot be made a second time, and card files open through it.
+TEST(CardFileSystem, OneObjectOneRegistration) {
+  EXPECT_FALSE(std::is_default_constructible_v<QDiskSystem>);
+  EXPECT_EQ(RegisteredCardFileSystem(), static_cast<CardFileSystemHook*>(&QDiskSystem::Instance()));
 }
 
 // A window at cluster 0 or 1 lies in the volume's FAT, one at cluster 2 on the directory, lock map and
@@ -323,7 +338,8 @@ TEST_F(QDiskSystemTest, RecordingWindowsOutsideTheRecordAreaDoNotOpen) {
     SCOPED_TRACE(c.cluster);
     PatchU16(layout.DirEntryAddr(0) + 20, static_cast<uint16_t>(c.cluster >> 16));
     PatchU16(layout.DirEntryAddr(0) + 26, static_cast<uint16_t>(c.cluster));
-    QDiskSystem fs;
+    CardFileSystemSession session;
+    QDiskSystem& fs = session.fs;
     ASSERT_EQ(fs.Init('D', 1), 0);
     QDiskFileIO file;
     EXPECT_EQ(file.Open("PICT0001", "w") != 0, c.opens);
@@ -339,7 +355,8 @@ TEST_F(QDiskSystemTest, RecordingWindowsOutsideTheRecordAreaDoNotOpen) {
 // must not reach the freed object.
 TEST_F(QDiskSystemTest, ACardFileLeavesTheListWhenItGoesWithoutClose) {
   fixtures::ScopedCardImages cards({image});
-  QDiskSystem fs;
+  CardFileSystemSession session;
+  QDiskSystem& fs = session.fs;
   ASSERT_EQ(fs.Init('D', 1), 0);
   {
     QDiskFileIO file;
@@ -360,7 +377,8 @@ TEST_F(QDiskSystemTest, EntrySizeIsBoundByTheRecordingSlot) {
   PatchU32(layout.DirEntryAddr(0) + 28, 0xFFFFFFFF);
   PatchU32(layout.DirEntryAddr(1) + 28, 1000);
   fixtures::ScopedCardImages cards({image});
-  QDiskSystem fs;
+  CardFileSystemSession session;
+  QDiskSystem& fs = session.fs;
   ASSERT_EQ(fs.Init('D', 1), 0);
   QDiskFileIO a, b;
   ASSERT_EQ(fs.OpenFile("PICT0001", &a, 'r'), 0);
@@ -373,7 +391,8 @@ TEST_F(QDiskSystemTest, EntrySizeIsBoundByTheRecordingSlot) {
 
 TEST_F(QDiskSystemTest, UninitInvalidatesOpenCardFiles) {
   fixtures::ScopedCardImages cards({image});
-  QDiskSystem fs;
+  CardFileSystemSession session;
+  QDiskSystem& fs = session.fs;
   ASSERT_EQ(fs.Init('D', 1), 0);
   QDiskFileIO file;
   ASSERT_NE(file.Open("PICT0001", "rb"), 0);
@@ -398,7 +417,8 @@ TEST_F(QDiskSystemTest, UninitInvalidatesOpenCardFiles) {
 
 TEST_F(QDiskSystemTest, ReloadSeesAChangedDirectory) {
   fixtures::ScopedCardImages cards({image});
-  QDiskSystem fs;
+  CardFileSystemSession session;
+  QDiskSystem& fs = session.fs;
   ASSERT_EQ(fs.Init('D', 1), 0);
   ASSERT_EQ(fs.GetFileEntries().size(), 30u);
   Patch(layout.DirEntryAddr(0) + 11, {0x10});  // the first entry becomes a directory

@@ -13,6 +13,7 @@
 #include "platform/RawDeviceFaults.h"
 #include "platform/TimeZone.h"
 #include "storage/cardwriter/CDiskSystem.h"
+#include "storage/CardFileSystemSession.h"
 #include "storage/card/QDiskSystem.h"
 #include "storage/cardwriter/CardWriterChecks.h"
 
@@ -403,7 +404,9 @@ TEST_F(FormatterTest, FormattedCardIsReadBackByTheCardFileSystem) {
     fixtures::FillRecordingSlot(image, layout, 1, rec);
     fixtures::SetLockWord(image, layout, 1, fixtures::kLockShock);
 
-    QDiskSystem fs;
+    CardFileSystemSession session;
+
+    QDiskSystem& fs = session.fs;
     ASSERT_EQ(fs.Init('D', 1), 0);
     const std::vector<DirFileEntry> entries = fs.GetFileEntries();
     ASSERT_EQ(entries.size(), writer.FileCount());

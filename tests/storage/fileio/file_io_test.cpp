@@ -15,6 +15,7 @@
 #include "storage/cipher/CryptoI.h"
 #include "storage/fileio/DiskFileIO.h"
 #include "storage/card/QDiskFileIO.h"
+#include "storage/CardFileSystemSession.h"
 
 using fixtures::kGiB;
 using fixtures::kMiB;
@@ -261,17 +262,14 @@ class CardFileTest : public ::testing::Test {
   CardFileTest()
       : image(dir.File("card.img")), cards((fixtures::CreateSparseImage(image, kCardSize), std::vector{image})) {
     for (uint64_t s = 0; s < 8; ++s) fixtures::WriteAt(image, kFileBase + s * 512, fixtures::PatternSector(s + 100));
-    RegisterCardFileSystem(&fs);
   }
-  ~CardFileTest() override {
-    RegisterCardFileSystem(nullptr);
-    platform::faults::Reset();
-  }
+  ~CardFileTest() override { platform::faults::Reset(); }
 
   fixtures::TempDir dir;
   std::string image;
   fixtures::ScopedCardImages cards;
   FakeCardFiles fs;
+  ScopedCardFileSystem standIn{&fs};
 };
 
 }  // namespace
@@ -292,7 +290,7 @@ TEST_F(CardFileTest, OpenAndCloseGoThroughTheCardFileSystem) {
   EXPECT_EQ(f.Close(), 0);
   EXPECT_EQ(fs.closed, 1);
   EXPECT_EQ(f.Base(), 0u);
-  RegisterCardFileSystem(nullptr);
+  ScopedCardFileSystem none(nullptr);
   EXPECT_EQ(f.Open("PICT0001", "rb"), 0);  // no card file system: nothing opens
 }
 

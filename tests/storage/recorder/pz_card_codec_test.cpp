@@ -12,6 +12,7 @@
 #include "fixtures/TempDir.h"
 #include "platform/Trace.h"
 #include "storage/recorder/PZAviHeader.h"
+#include "storage/CardFileSystemSession.h"
 #include "storage/card/QDiskSystem.h"
 #include "storage/recorder/RecorderData.h"
 
@@ -52,7 +53,8 @@ class CardCodecTest : public ::testing::Test {
   std::unique_ptr<fixtures::ScopedCardImages> cards;
   fixtures::CardLayout layout;
   std::vector<fixtures::CardRecordingInfo> infos;
-  QDiskSystem fs;
+  CardFileSystemSession session;
+  QDiskSystem& fs = session.fs;
 };
 
 fixtures::CardRecordingSpec Recording() {
