@@ -5,18 +5,44 @@
 
 namespace platform {
 
+RecordingTarget::RecordingTarget() : thread_(&RecordingTarget::Run, this) {}
+
+RecordingTarget::~RecordingTarget() {
+  {
+    std::lock_guard<std::mutex> guard(lock_);
+    stopping_ = true;
+  }
+  arrived_.notify_all();
+  thread_.join();
+}
+
 void RecordingTarget::Deliver(Message message) {
-  Handler handler;
-  bool answer = false;
   {
     std::lock_guard<std::mutex> guard(lock_);
     all_.push_back(message);
     untaken_.push_back(message);
-    handler = handler_;
-    answer = autoReply_ && message.IsSent();
+    queue_.push_back(std::move(message));
   }
   arrived_.notify_all();
-  if (answer) message.Reply(handler ? handler(message) : 0);
+}
+
+void RecordingTarget::Run() {
+  std::unique_lock<std::mutex> guard(lock_);
+  for (;;) {
+    arrived_.wait(guard, [this] { return stopping_ || !queue_.empty(); });
+    if (queue_.empty()) return;  // stopping, with everything handled
+    Message message = std::move(queue_.front());
+    queue_.pop_front();
+    busy_ = true;
+    const Handler handler = handler_;
+    const bool answer = autoReply_ && message.IsSent();
+    guard.unlock();
+    const intptr_t result = handler ? handler(message) : 0;
+    if (answer) message.Reply(result);
+    guard.lock();
+    busy_ = false;
+    handled_.notify_all();
+  }
 }
 
 void RecordingTarget::SetHandler(Handler handler) {
@@ -48,6 +74,11 @@ std::optional<Message> RecordingTarget::WaitFor(uint32_t id, unsigned timeoutMs)
   Message m = *it;
   untaken_.erase(it);
   return m;
+}
+
+bool RecordingTarget::WaitUntilHandled(unsigned timeoutMs) {
+  std::unique_lock<std::mutex> guard(lock_);
+  return handled_.wait_for(guard, std::chrono::milliseconds(timeoutMs), [this] { return queue_.empty() && !busy_; });
 }
 
 void RecordingTarget::Clear() {

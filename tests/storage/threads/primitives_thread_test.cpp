@@ -16,9 +16,11 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// An owner with two threads, each with its own body, as the player has.
+// An owner with two threads, each with its own body, as the player has. The bodies count their
+// leaving in counters that live outside the owner, so that a test can look after the owner is gone.
 class TwoThreads : public TevThread<TwoThreads>, public TevThread<int> {
  public:
+  explicit TwoThreads(std::atomic<int>* left = nullptr) : left_(left) {}
   ~TwoThreads() override {
     TevThread<TwoThreads>::Stop();
     TevThread<int>::Stop();
@@ -26,16 +28,21 @@ class TwoThreads : public TevThread<TwoThreads>, public TevThread<int> {
   uint32_t Run(TevThread<TwoThreads>* self) override {
     ++bodies;
     while (!self->StopRequested() && !finishByItself) std::this_thread::sleep_for(1ms);
+    if (left_) ++*left_;
     return 0;
   }
   uint32_t Run(TevThread<int>* self) override {
     ++otherBodies;
     sawStopAtBegin = self->StopRequested();
     while (!self->StopRequested()) std::this_thread::sleep_for(1ms);
+    if (left_) ++*left_;
     return 0;
   }
   std::atomic<int> bodies{0}, otherBodies{0};
   std::atomic<bool> finishByItself{false}, sawStopAtBegin{false};
+
+ private:
+  std::atomic<int>* left_;
 };
 
 using Main = TevThread<TwoThreads>;
@@ -82,10 +89,13 @@ TEST(TevThread, AStopBeforeTheBodyBeginsIsNotLost) {
 }
 
 TEST(TevThread, DestroyingALiveThreadStopsIt) {
-  auto* t = new TwoThreads;
+  std::atomic<int> left{0};
+  auto* t = new TwoThreads(&left);
   ASSERT_TRUE(t->Main::Start());
   ASSERT_TRUE(t->Other::Start());
-  delete t;  // must not hang or leave a thread behind
+  EXPECT_EQ(left.load(), 0);
+  delete t;
+  EXPECT_EQ(left.load(), 2) << "both bodies have left by the time the owner is gone";
 }
 
 namespace {
@@ -179,28 +189,34 @@ TEST(CMyThread, WaitWhileRunningHonoursItsTimeOut) {
   w.Stop(CMyThread::kInfinite);
 }
 
-TEST(TevMutex, AnyThreadMayUnlockAndExactlyOneWaiterPasses) {
+// Each waiter that passes checks that an unlock made room for it: the test counts its unlocks before
+// making them, so a second waiter passing on one unlock, or one passing while the lock is held, is
+// seen whenever it happens, without waiting for it.
+TEST(TevMutex, AnyThreadMayUnlockAndExactlyOneWaiterPassesEach) {
   TevMutex m("queue");
   m.Lock();
-  std::atomic<int> passed{0};
+  std::atomic<int> passed{0}, unlocks{0}, overtaken{0};
   std::vector<std::thread> waiters;
   for (int i = 0; i < 3; ++i)
     waiters.emplace_back([&] {
       m.Lock();
-      ++passed;
+      if (++passed > unlocks.load()) ++overtaken;
     });
-  std::this_thread::sleep_for(20ms);
-  EXPECT_EQ(passed, 0);
-  std::thread([&] { m.Unlock(); }).join();  // not the thread that locked
-  while (passed < 1) std::this_thread::sleep_for(1ms);
-  std::this_thread::sleep_for(20ms);
-  EXPECT_EQ(passed, 1);
-  // Like an event, a second unlock while already free frees no one more: wait for each pass.
-  m.Unlock();
-  while (passed < 2) std::this_thread::sleep_for(1ms);
-  m.Unlock();
+  while (m.LockCount() < 4) std::this_thread::sleep_for(1ms);  // every waiter is in Lock
+  EXPECT_EQ(passed.load(), 0);
+  for (int round = 1; round <= 3; ++round) {
+    ++unlocks;
+    if (round == 1) {
+      std::thread([&] { m.Unlock(); }).join();  // not the thread that locked
+    } else {
+      m.Unlock();
+    }
+    // like an event, a second unlock while already free frees no one more: wait for each pass
+    while (passed.load() < round) std::this_thread::sleep_for(1ms);
+  }
   for (auto& t : waiters) t.join();
-  EXPECT_EQ(passed, 3);
+  EXPECT_EQ(passed.load(), 3);
+  EXPECT_EQ(overtaken.load(), 0);
   EXPECT_STREQ(m.Name(), "queue");
   EXPECT_EQ(m.LockCount(), 1);  // four locks, three unlocks
 }
