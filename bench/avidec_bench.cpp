@@ -16,6 +16,7 @@ extern "C" {
 #include <libavformat/avformat.h>
 }
 
+#include "RatioReporter.h"
 #include "fixtures/AviBuilder.h"
 #include "fixtures/MjpegFrame.h"
 #include "fixtures/TempDir.h"
@@ -112,18 +113,6 @@ void BM_RawRead(benchmark::State& state) {
 BENCHMARK(BM_AviDec)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LibAvFormat)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawRead)->Unit(benchmark::kMillisecond);
-
-// Keeps the time of one pass of each benchmark for the ratios.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs) {
-      if (r.run_type == Run::RT_Iteration && !r.error_occurred) seconds[r.benchmark_name()] = r.GetAdjustedRealTime();
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  std::map<std::string, double> seconds;
-};
 
 }  // namespace
 

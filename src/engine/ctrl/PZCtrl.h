@@ -24,8 +24,11 @@ class CVideoCtx;
 class CAudioCtx;
 class CVBuffer2;
 class CABuffer2;
+struct AVFrame;
+struct _frame_t;
 namespace platform {
 class VideoView;
+struct SurfaceDC;
 }
 
 constexpr int kVideoChannels = 2;
@@ -51,6 +54,12 @@ class PZCtrl {
   bool PostMessage(uint32_t message, intptr_t lParam, std::unique_ptr<platform::MessagePayload> payload = nullptr);
   // Waits for the answer, or gives up when stop() becomes true (a job that is told to stop).
   std::optional<intptr_t> SendMessage(uint32_t message, intptr_t lParam, const std::function<bool()>& stop);
+
+  // The frame-drawing hook: a video context calls it for every picture it presents (and SnapshotNow for
+  // the stored one) inside its lock, with the surface's device context, the frame descriptor, the speed
+  // code, the decoded frame's size and the decoded picture. The snapshot service fills it in.
+  virtual void OnDrawFrame(int channel, platform::SurfaceDC* dc, const _frame_t* frame, uint32_t speedCode, int width,
+                           int height, AVFrame* picture) {}
 
   // Per-channel objects (null until created).
   std::array<CFpsCtrl*, kVideoChannels> m_pFpsCtrl{};

@@ -39,6 +39,23 @@ bool SameLayout(int a, int b) {
   return plain(a) == plain(b);
 }
 
+// One side's set-up: a context for the codec found (none when there is no codec).
+AVCodecContext* AllocateSide(const AVCodec* found, const AVCodec** codec) {
+  *codec = found;
+  AVCodecContext* ctx = found ? avcodec_alloc_context3(found) : nullptr;
+  if (!ctx) *codec = nullptr;
+  return ctx;
+}
+
+// One side's open: the context opened and its frame made (an existing frame stays in use).
+int OpenSide(const AVCodec* codec, AVCodecContext* ctx, uint8_t* opened, AVFrame** frame) {
+  if (!codec || !ctx) return -1;
+  if (avcodec_open2(ctx, codec, nullptr) < 0) return -1;
+  *opened = 1;
+  if (!*frame) *frame = av_frame_alloc();
+  return *frame ? 0 : -1;
+}
+
 }  // namespace
 
 FFCodec::FFCodec() {
@@ -56,20 +73,11 @@ FFCodec::~FFCodec() {
 
 AVCodecContext* FFCodec::InitDecoder(uint32_t codecId) {
   if (m_pDecCodec) CloseDecoder();
-  m_pDecCodec = FindDecoderFor(codecId);
-  if (!m_pDecCodec) return nullptr;
-  m_pDecCtx = avcodec_alloc_context3(m_pDecCodec);
-  if (!m_pDecCtx) m_pDecCodec = nullptr;
+  m_pDecCtx = AllocateSide(FindDecoderFor(codecId), &m_pDecCodec);
   return m_pDecCtx;
 }
 
-int FFCodec::OpenDecoder() {
-  if (!m_pDecCodec || !m_pDecCtx) return -1;
-  if (avcodec_open2(m_pDecCtx, m_pDecCodec, nullptr) < 0) return -1;
-  m_bDecOpened = 1;
-  if (!m_pDecFrame) m_pDecFrame = av_frame_alloc();
-  return m_pDecFrame ? 0 : -1;
-}
+int FFCodec::OpenDecoder() { return OpenSide(m_pDecCodec, m_pDecCtx, &m_bDecOpened, &m_pDecFrame); }
 
 AVPacket* FFCodec::GetPacket() { return m_packet; }
 
@@ -141,20 +149,14 @@ void FFCodec::CloseDecoder() {
 
 AVCodecContext* FFCodec::InitEncoder(uint32_t codecId) {
   if (m_pEncCodec) CloseEncoder();
-  m_pEncCodec = FindEncoderFor(codecId);
-  if (!m_pEncCodec) return nullptr;
-  m_pEncCtx = avcodec_alloc_context3(m_pEncCodec);
-  if (!m_pEncCtx) m_pEncCodec = nullptr;
+  m_pEncCtx = AllocateSide(FindEncoderFor(codecId), &m_pEncCodec);
   return m_pEncCtx;
 }
 
 int FFCodec::OpenEncoder() {
-  if (!m_pEncCodec || !m_pEncCtx) return -1;
-  if (avcodec_open2(m_pEncCtx, m_pEncCodec, nullptr) < 0) return -1;
-  m_bEncOpened = 1;
-  if (!m_pEncFrame) m_pEncFrame = av_frame_alloc();
+  if (OpenSide(m_pEncCodec, m_pEncCtx, &m_bEncOpened, &m_pEncFrame) != 0) return -1;
   if (!m_pEncPacket) m_pEncPacket = av_packet_alloc();
-  return m_pEncFrame && m_pEncPacket ? 0 : -1;
+  return m_pEncPacket ? 0 : -1;
 }
 
 int FFCodec::EncodeVideo(const AVFrame* picture, uint8_t* buffer, int size) {

@@ -91,36 +91,39 @@ void COverlayController::ComputeFrameRange() {
   m_nEndFrame = m_dEndTime > 0 ? static_cast<int32_t>(m_dEndTime * m_dFrameRate) : -1;
 }
 
+namespace {
+
+template <class Writer>
+std::unique_ptr<CBasePixel> MakeWriter(uint8_t bytesPerPixel) {
+  auto writer = std::make_unique<Writer>();
+  writer->SetBytesPerPixel(bytesPerPixel);
+  return writer;
+}
+
+}  // namespace
+
 void COverlayController::CreatePixelWriter() {
   std::unique_ptr<CBasePixel> writer;
   switch (m_nFormatCode) {
     case kOverlayRGB8:
-      writer = std::make_unique<CPixelRGB8>();
-      writer->SetBytesPerPixel(1);
+      writer = MakeWriter<CPixelRGB8>(1);
       break;
     case kOverlayRGB555:
-      writer = std::make_unique<CPixelRGB555>();
-      writer->SetBytesPerPixel(2);
+      writer = MakeWriter<CPixelRGB555>(2);
       break;
     case kOverlayRGB565:
-      writer = std::make_unique<CPixelRGB565>();
-      writer->SetBytesPerPixel(2);
+      writer = MakeWriter<CPixelRGB565>(2);
       break;
     case kOverlayRGB24:
-      writer = std::make_unique<CPixelRGB24>();
-      writer->SetBytesPerPixel(3);
+      writer = MakeWriter<CPixelRGB24>(3);
       break;
     case kOverlayRGB32:
-      writer = std::make_unique<CPixelRGB32>();
-      writer->SetBytesPerPixel(4);
+      writer = MakeWriter<CPixelRGB32>(4);
       break;
-    case kOverlayYUV422: {
-      auto yuv = std::make_unique<CPixelYUV422>();
-      yuv->SetChromaShift(m_nChromaShiftX);
-      yuv->SetBytesPerPixel(2);
-      writer = std::move(yuv);
+    case kOverlayYUV422:
+      writer = MakeWriter<CPixelYUV422>(2);
+      static_cast<CPixelYUV422*>(writer.get())->SetChromaShift(m_nChromaShiftX);
       break;
-    }
     default:
       break;
   }

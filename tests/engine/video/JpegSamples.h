@@ -1,5 +1,6 @@
 // JPEG helpers of the picture-path tests, apart from the code under test: frames of any chroma layout
-// made with libjpeg, an independent libjpeg decode, and a walk over a JPEG's segments by their lengths.
+// (the fixtures' libjpeg frames), an independent libjpeg decode, and a walk over a JPEG's segments by
+// their lengths.
 #pragma once
 
 #include <csetjmp>
@@ -11,56 +12,14 @@
 
 #include <jpeglib.h>
 
+#include "fixtures/MjpegFrame.h"
+
 namespace jpegtest {
 
-enum class Layout { k422, k420, k444, kGrey };
-
-// A smooth pattern that differs by seed, so that scaled pictures compare well within a tolerance.
-inline void PatternRgb(int x, int y, int seed, uint8_t* rgb) {
-  rgb[0] = static_cast<uint8_t>((x * 255) / 640 + seed * 16);
-  rgb[1] = static_cast<uint8_t>((y * 255) / 480 + seed * 8);
-  rgb[2] = static_cast<uint8_t>(((x + y) * 127) / 560 + 64);
-}
+using Layout = fixtures::JpegLayout;
 
 inline std::vector<uint8_t> MakeJpeg(int width, int height, Layout layout, int seed = 0, int quality = 90) {
-  jpeg_compress_struct c{};
-  jpeg_error_mgr err{};
-  c.err = jpeg_std_error(&err);
-  jpeg_create_compress(&c);
-  unsigned char* out = nullptr;
-  unsigned long outSize = 0;
-  jpeg_mem_dest(&c, &out, &outSize);
-  c.image_width = static_cast<JDIMENSION>(width);
-  c.image_height = static_cast<JDIMENSION>(height);
-  c.input_components = layout == Layout::kGrey ? 1 : 3;
-  c.in_color_space = layout == Layout::kGrey ? JCS_GRAYSCALE : JCS_RGB;
-  jpeg_set_defaults(&c);
-  jpeg_set_quality(&c, quality, TRUE);
-  if (layout != Layout::kGrey) {
-    c.comp_info[0].h_samp_factor = layout == Layout::k444 ? 1 : 2;
-    c.comp_info[0].v_samp_factor = layout == Layout::k420 ? 2 : 1;
-    for (int i = 1; i < 3; ++i) c.comp_info[i].h_samp_factor = c.comp_info[i].v_samp_factor = 1;
-  }
-  jpeg_start_compress(&c, TRUE);
-  std::vector<uint8_t> row(static_cast<size_t>(width) * c.input_components);
-  while (c.next_scanline < c.image_height) {
-    const int y = static_cast<int>(c.next_scanline);
-    for (int x = 0; x < width; ++x) {
-      uint8_t rgb[3];
-      PatternRgb(x, y, seed, rgb);
-      if (layout == Layout::kGrey)
-        row[x] = rgb[1];
-      else
-        for (int k = 0; k < 3; ++k) row[x * 3 + k] = rgb[k];
-    }
-    JSAMPROW rows[1] = {row.data()};
-    jpeg_write_scanlines(&c, rows, 1);
-  }
-  jpeg_finish_compress(&c);
-  std::vector<uint8_t> jpeg(out, out + outSize);
-  jpeg_destroy_compress(&c);
-  std::free(out);
-  return jpeg;
+  return fixtures::MakeJpegFrame(width, height, seed, quality, layout);
 }
 
 struct RgbImage {
@@ -157,6 +116,17 @@ inline bool WriteFile(const std::string& path, const std::vector<uint8_t>& bytes
   if (!f) return false;
   const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
   return std::fclose(f) == 0 && ok;
+}
+
+inline std::vector<uint8_t> ReadBytes(const std::string& path) {
+  std::vector<uint8_t> bytes;
+  FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return bytes;
+  uint8_t buffer[65536];
+  size_t n;
+  while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) bytes.insert(bytes.end(), buffer, buffer + n);
+  std::fclose(f);
+  return bytes;
 }
 
 inline std::string RunCommand(const std::string& command) {

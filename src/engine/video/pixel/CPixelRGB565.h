@@ -1,14 +1,9 @@
 // 16-bit writer, 5-6-5 bits (red highest), low byte first. No outline.
 #pragma once
 
-#include "engine/video/pixel/CBasePixel.h"
+#include "engine/video/pixel/CPackedPixel16.h"
 
-class CPixelRGB565 : public CBasePixel {
+class CPixelRGB565 : public CPackedPixel16 {
  public:
-  using CBasePixel::SetForeground;
-  void SetForeground(uint8_t* pixel) override;
   void PrepareColour() override;
-
- private:
-  uint8_t m_packed[2] = {0, 0};
 };

@@ -1,0 +1,330 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+extern "C" {
+#include <libavutil/frame.h>
+}
+
+#include "engine/ctrl/EngineMessages.h"
+#include "engine/ctrl/GpsValEntry.h"
+#include "engine/video/COverlayController.h"
+#include "engine/video/DateStamp.h"
+#include "engine/video/VideoCtxHarness.h"
+#include "fixtures/MjpegFrame.h"
+#include "fixtures/TempDir.h"
+#include "platform/TimeZone.h"
+#include "platform/Trace.h"
+#include "platform/ddraw/DDrawFaults.h"
+
+using videotest::Harness;
+
+namespace {
+
+struct FaultsOff {
+  ~FaultsOff() { platform::ddraw_faults::Reset(); }
+};
+
+}  // namespace
+
+// The picture in the view equals the ffmpeg CLI's decode of the same frame at the scaler's output size,
+// placed as the fitting rules place it, for each frame kind and display mode.
+TEST(VideoCtxTest, PicturesEqualAnIndependentDecodeInEveryDisplayMode) {
+  fixtures::TempDir dir;
+  struct Case {
+    int width, height;
+    RECT client;
+    jpegtest::Layout layout;
+  };
+  const Case cases[] = {
+      {640, 480, {10, 20, 650, 500}, jpegtest::Layout::k422},
+      {1280, 720, {0, 0, 960, 540}, jpegtest::Layout::k422},
+      {1920, 1080, {100, 50, 1380, 770}, jpegtest::Layout::k422},
+      {1280, 480, {0, 0, 1280, 480}, jpegtest::Layout::k422},  // two cameras side by side
+      {640, 480, {0, 0, 640, 480}, jpegtest::Layout::k420},
+      {640, 480, {0, 0, 640, 480}, jpegtest::Layout::kGrey},
+  };
+  for (const Case& c : cases) {
+    const auto frame = jpegtest::MakeJpeg(c.width, c.height, c.layout, 2, 90);
+    const std::string path = dir.File("frame.jpg");
+    ASSERT_TRUE(jpegtest::WriteFile(path, frame));
+    for (uint32_t mode : {0u, 1u, 2u}) {
+      for (uint8_t rotate : {0, 1}) {
+        if (rotate && mode != 0) continue;
+        Harness h(c.client);
+        ASSERT_TRUE(h.Init());
+        h.ctrl.m_nDisplayMode = mode;
+        h.ctrl.m_bRotate180 = rotate;
+        ASSERT_EQ(h.Show(frame), 0u);
+        const int outW = static_cast<int>(h.ctrl.m_nOutWidth), outH = static_cast<int>(h.ctrl.m_nOutHeight);
+        ASSERT_GT(outW, 0);
+        const auto scaled = videotest::CliScaled(path, outW, outH);
+        ASSERT_EQ(scaled.size(), static_cast<size_t>(outW) * outH * 4);
+        const BltRects blt = ComputeBltRects(c.client, h.ctx.PictureRect(), h.view.ScreenSize(),
+                                             FrameSizeCode(c.width, c.height), mode, 0, rotate);
+        const platform::PixelBuffer shown = h.view.Picture();
+        const videotest::Difference d =
+            videotest::Compare(shown, videotest::Expected(scaled, outW, outH, c.client, blt));
+        EXPECT_LE(d.max, 6) << c.width << "x" << c.height << " layout " << int(c.layout) << " mode " << mode << " rotate " << int(rotate);
+        EXPECT_LT(d.mean, 1.0) << c.width << "x" << c.height << " mode " << mode;
+      }
+    }
+  }
+}
+
+TEST(VideoCtxTest, ARGB565ViewGetsARGB565SurfaceAndPicture) {
+  fixtures::TempDir dir;
+  Harness h({0, 0, 640, 480}, {1920, 1080}, platform::PixelFormat::RGB565);
+  ASSERT_TRUE(h.Init());
+  const auto frame = fixtures::MakeJpegFrame(640, 480, 5, 90);
+  ASSERT_EQ(h.Show(frame), 0u);
+  const platform::PixelBuffer shown = h.view.Picture();
+  ASSERT_EQ(shown.Format(), platform::PixelFormat::RGB565);
+  const std::string path = dir.File("frame.jpg");
+  ASSERT_TRUE(jpegtest::WriteFile(path, frame));
+  const auto scaled = videotest::CliScaled(path, 640, 480);
+  for (auto [x, y] : {std::pair{0, 0}, {320, 240}, {639, 479}, {17, 400}}) {
+    const uint32_t v = shown.Pixel(x, y);
+    const uint8_t* p = &scaled[(static_cast<size_t>(y) * 640 + x) * 4];
+    EXPECT_NEAR(int((v >> 11) & 31), p[2] >> 3, 1);
+    EXPECT_NEAR(int((v >> 5) & 63), p[1] >> 2, 1);
+    EXPECT_NEAR(int(v & 31), p[0] >> 3, 1);
+  }
+}
+
+TEST(VideoCtxTest, FieldFramesCarryTheirDateStampsIntoTheHook) {
+  platform::ScopedTimeZone zone("UTC");
+  const std::string text = FormatStampTime(1709999128, kStampTimeFormat);
+  const TextMask mask = RenderTextMask(text, OverlayFontForStyle(0));
+  for (int width : {1440, 720}) {
+    Harness h({0, 0, 720, 480});
+    ASSERT_TRUE(h.Init());
+    int inked = 0;
+    h.ctrl.onDraw = [&](int, platform::SurfaceDC*, const _frame_t*, int w, int fh, AVFrame* picture) {
+      ASSERT_EQ(w, width);
+      int xs[2];
+      const int count = StampPositions(w, xs);
+      for (int k = 0; k < count; ++k)
+        for (int i = 0; i < mask.height; ++i)
+          for (int j = 0; j < mask.width && xs[k] + j < w; ++j)
+            if (mask.IsInk(mask.height - 1 - i, j)) {
+              EXPECT_EQ(picture->data[0][(fh - kStampRowsAboveBottom + i) * picture->linesize[0] + xs[k] + j], 255);
+              ++inked;
+            }
+    };
+    ASSERT_EQ(h.Show(fixtures::MakeJpegFrame(width, 240, 1)), 0u);
+    EXPECT_GT(inked, width == 1440 ? 400 : 200);
+    EXPECT_EQ(h.ctx.ResCode(), width == 1440 ? kFrame1440x240 : kFrame720x240);
+  }
+}
+
+TEST(VideoCtxTest, PositionAndGpsArePostedAsOwnedCopies) {
+  Harness h;
+  ASSERT_TRUE(h.Init());
+  const auto frame = fixtures::MakeJpegFrame(640, 480, 0);
+  h.Show(frame, 17, kGpsFix);
+  auto position = h.window.WaitFor(WM_PLAY_POSITION, 5000);
+  ASSERT_TRUE(position);
+  EXPECT_EQ(position->lParam, 17);
+  auto fix = h.window.WaitFor(WM_GPS_FIX, 5000);
+  ASSERT_TRUE(fix);
+  const _GpsValEntry* entry = fix->Payload<_GpsValEntry>();
+  ASSERT_NE(entry, nullptr);
+  EXPECT_EQ(entry->time, 17u);
+  EXPECT_EQ(entry->valid, 1);
+  EXPECT_DOUBLE_EQ(entry->latitude, 35.5);
+  EXPECT_DOUBLE_EQ(entry->longitude, -139.25);
+  EXPECT_DOUBLE_EQ(entry->speed, 42.0);
+  EXPECT_DOUBLE_EQ(entry->course, 270.0);
+
+  h.Show(frame, 18, kGpsNoFix);
+  fix = h.window.WaitFor(WM_GPS_FIX, 5000);
+  ASSERT_TRUE(fix);
+  EXPECT_EQ(fix->Payload<_GpsValEntry>()->valid, 0);
+
+  // A clear of the track is posted even when the frame then fails to decode.
+  EXPECT_EQ(h.Show(std::vector<uint8_t>(frame.begin(), frame.begin() + 200), 19, kGpsClearTrack), 1u);
+  EXPECT_TRUE(h.window.WaitFor(WM_GPS_CLEAR, 5000));
+  position = h.window.WaitFor(WM_PLAY_POSITION, 5000);
+  ASSERT_TRUE(position);
+  EXPECT_EQ(position->lParam, 18);
+}
+
+TEST(VideoCtxTest, ADamagedFrameIsDroppedAndTheNextOneShows) {
+  Harness h;
+  ASSERT_TRUE(h.Init());
+  const auto good = fixtures::MakeJpegFrame(640, 480, 0);
+  platform::TraceCapture trace;
+  auto truncated = std::vector<uint8_t>(good.begin(), good.begin() + good.size() / 2);
+  EXPECT_EQ(h.Show(truncated, 1), 1u);
+  EXPECT_TRUE(trace.Contains("dropped"));
+  auto damaged = good;
+  for (size_t i = 700; i < 900 && i < damaged.size(); ++i) damaged[i] ^= 0x35;
+  EXPECT_EQ(h.Show(damaged, 2), 1u);
+  EXPECT_EQ(h.Show(std::vector<uint8_t>(), 3), 1u);
+  EXPECT_EQ(h.Show(fixtures::MakeJpegFrame(1280, 720, 3), 4), 0u);
+  EXPECT_EQ(h.ctx.ResCode(), kFrame1280x720);
+  EXPECT_EQ(h.view.Picture().Width(), 640);
+}
+
+TEST(VideoCtxTest, RepaintPresentsAgainOrDecodesAgainAfterAResize) {
+  Harness h;
+  ASSERT_TRUE(h.Init());
+  const auto frame = fixtures::MakeJpegFrame(640, 480, 0);
+  ASSERT_EQ(h.Show(frame, 5), 0u);
+  h.window.WaitFor(WM_PLAY_POSITION, 5000);
+  const int draws = h.ctrl.draws;
+  const uint64_t published = h.view.Front().PublishedCount();
+
+  h.ctx.Repaint();
+  EXPECT_EQ(h.view.Front().PublishedCount(), published + 1) << "the same size: presented unchanged";
+  EXPECT_EQ(h.ctrl.draws, draws);
+
+  h.view.SetClientRect({0, 0, 320, 240});
+  h.ctx.Repaint();
+  EXPECT_EQ(h.ctrl.draws, draws + 1) << "decoded again for the new size";
+  auto again = h.window.WaitFor(WM_PLAY_POSITION, 5000);
+  ASSERT_TRUE(again);
+  EXPECT_EQ(again->lParam, 5);
+  EXPECT_EQ(h.view.Picture().Width(), 320);
+  EXPECT_EQ(h.ctrl.m_nOutWidth, 320u);
+
+  h.ctx.ForgetFrame();
+  h.ctx.Repaint();
+  const platform::PixelBuffer black = h.view.Picture();
+  EXPECT_EQ(black.Pixel(160, 120), 0u);
+}
+
+TEST(VideoCtxTest, SnapshotNowRunsTheHookOnTheStoredFrame) {
+  Harness h;
+  ASSERT_TRUE(h.Init());
+  EXPECT_FALSE(h.ctx.SnapshotNow()) << "no frame stored";
+  const auto frame = fixtures::MakeJpegFrame(640, 480, 0);
+  ASSERT_EQ(h.Show(frame, 9), 0u);
+  const _frame_t* seen = nullptr;
+  h.ctrl.onDraw = [&](int, platform::SurfaceDC* dc, const _frame_t* f, int w, int, AVFrame*) {
+    seen = f;
+    EXPECT_EQ(w, 640);
+    EXPECT_NE(dc->bits, nullptr);
+  };
+  EXPECT_TRUE(h.ctx.SnapshotNow());
+  ASSERT_NE(seen, nullptr);
+  EXPECT_EQ(seen->frameNumber, 9u);
+  EXPECT_EQ(h.ctrl.lastChannel, 1) << "the first channel has no queue here";
+  h.ctx.ForgetFrame();
+  EXPECT_FALSE(h.ctx.SnapshotNow());
+}
+
+TEST(VideoCtxTest, APendingSnapshotRebuildsTheScalerWhileItsCountdownRuns) {
+  Harness h;
+  ASSERT_TRUE(h.Init());
+  const auto frame = fixtures::MakeJpegFrame(640, 480, 0);
+  ASSERT_EQ(h.Show(frame, 1), 0u);
+  platform::TraceCapture trace;
+  h.ctrl.m_bSnapPending[0] = 1;
+  ASSERT_EQ(h.Show(frame, 2), 0u);
+  EXPECT_EQ(h.ctrl.m_nSnapCountdown, 1u);
+  EXPECT_TRUE(trace.Contains("if (!Init_FFM_Buf())"));
+  h.ctrl.m_bSnapPending[0] = 0;
+  ASSERT_EQ(h.Show(frame, 3), 0u);
+  EXPECT_EQ(h.ctrl.m_nSnapCountdown, 0u);
+  trace.Clear();
+  ASSERT_EQ(h.Show(frame, 4), 0u);
+  EXPECT_FALSE(trace.Contains("if (!Init_FFM_Buf())"));
+}
+
+TEST(VideoCtxTest, ALostSurfaceThatCannotBeRestoredSetsThePresentationUpAgain) {
+  FaultsOff off;
+  Harness h;
+  ASSERT_TRUE(h.Init());
+  const auto frame = fixtures::MakeJpegFrame(640, 480, 0);
+  ASSERT_EQ(h.Show(frame, 1), 0u);
+  platform::ddraw_faults::LoseSurfaces();
+  platform::ddraw_faults::FailRestore(true);
+  EXPECT_EQ(h.Show(frame, 2), 0u);
+  EXPECT_EQ(h.ctrl.m_nBoxWidth, 853u) << "the 16:9 box while set up again";
+  EXPECT_EQ(h.ctrl.m_nBoxHeight, 480u);
+  platform::ddraw_faults::FailRestore(false);
+  EXPECT_EQ(h.Show(frame, 3), 0u);
+  EXPECT_EQ(h.ctrl.m_nBoxWidth, 640u);
+  EXPECT_EQ(h.view.Picture().Pixel(320, 240) != 0, true);
+
+  // No device at all: the frame is not shown, and later frames try again.
+  platform::ddraw_faults::LoseSurfaces();
+  platform::ddraw_faults::FailRestore(true);
+  platform::ddraw_faults::FailDeviceCreation(true);
+  platform::TraceCapture trace;
+  EXPECT_EQ(h.Show(frame, 4), 1u);
+  EXPECT_TRUE(trace.Contains("CVideoCtx: can't create DirectDraw Object..."));
+  platform::ddraw_faults::Reset();
+  EXPECT_EQ(h.Show(frame, 5), 0u);
+}
+
+TEST(VideoCtxTest, TheScalerNeverWritesPastTheSurface) {
+  // The view moves to a larger second screen: its surface keeps the first screen's size.
+  Harness h({0, 0, 1276, 716}, {1280, 720});
+  ASSERT_TRUE(h.Init());
+  h.view.SetScreenSize({2560, 1440});
+  h.view.SetClientRect({0, 0, 2000, 1125});
+  ASSERT_EQ(h.Show(fixtures::MakeJpegFrame(1920, 1080, 0)), 0u);
+  EXPECT_LE(h.ctrl.m_nOutWidth, 1280u);
+  EXPECT_LE(h.ctrl.m_nOutHeight, 720u);
+  // Without a screen-sized surface the surface is the 1280 x 720 video size.
+  Harness small({0, 0, 1900, 1060}, {1920, 1080});
+  small.ctrl.m_bScreenSizeSurface = 0;
+  ASSERT_TRUE(small.Init());
+  ASSERT_EQ(small.Show(fixtures::MakeJpegFrame(1920, 1080, 0)), 0u);
+  EXPECT_LE(small.ctrl.m_nOutWidth, 1280u);
+}
+
+TEST(VideoCtxTest, ADisplayModeChangeClearsTheWindow) {
+  Harness h({0, 0, 1280, 480});
+  ASSERT_TRUE(h.Init());
+  const auto frame = fixtures::MakeJpegFrame(1280, 480, 0);
+  ASSERT_EQ(h.Show(frame), 0u);
+  uint64_t before = h.view.Front().PublishedCount();
+  ASSERT_EQ(h.Show(frame), 0u);
+  EXPECT_EQ(h.view.Front().PublishedCount(), before + 1);
+  h.ctrl.m_nDisplayMode = 2;
+  before = h.view.Front().PublishedCount();
+  ASSERT_EQ(h.Show(frame), 0u);
+  EXPECT_EQ(h.view.Front().PublishedCount(), before + 2) << "a black window, then the picture";
+}
+
+TEST(VideoCtxTest, FrameZeroAsksForANewDecoder) {
+  Harness h;
+  ASSERT_TRUE(h.Init());
+  const auto frame = fixtures::MakeJpegFrame(640, 480, 0);
+  ASSERT_EQ(h.Show(frame, 3), 0u);
+  _frame_t f;
+  f.fdata = h.jpeg.data();
+  f.fsize = static_cast<uint32_t>(h.jpeg.size());
+  f.ftype = ft_mjpeg;
+  f.frameNumber = 0;
+  f.setupSize = 1;
+  platform::TraceCapture trace;
+  EXPECT_EQ(h.ctx.ShowFrame(&f), 0u);
+  EXPECT_TRUE(trace.Contains("if (!Init_FFM_Buf())")) << "a new decoder sets the scaler up afresh";
+  f.setupSize = 0;
+  trace.Clear();
+  EXPECT_EQ(h.ctx.ShowFrame(&f), 0u);
+  EXPECT_FALSE(trace.Contains("if (!Init_FFM_Buf())")) << "frame 0 of the same codec keeps the decoder";
+
+  f.ftype = 999;
+  EXPECT_EQ(h.ctx.ShowFrame(&f), 1u);
+  EXPECT_TRUE(trace.Contains("CVideoCtx::Init_FFM_Codec avcodec_find_decoder() Failed..."));
+  f.ftype = ft_mjpeg;
+  EXPECT_EQ(h.ctx.ShowFrame(&f), 0u) << "the next recording's first frame opens it again";
+}
+
+TEST(VideoCtxTest, PictureAdjustmentsAsTheScalerTakesThem) {
+  struct Case {
+    int32_t value;
+    uint32_t bias;
+    int expected;
+  };
+  for (const Case& c : {Case{0, kBrightnessBias, 0}, Case{65536, kContrastBias, 65536}, Case{0, kContrastBias, 65536},
+                        Case{1, kBrightnessBias, 655}, Case{-1, kBrightnessBias, -654}})
+    EXPECT_EQ(ScalerAdjustment(c.value, c.bias), c.expected) << c.value;
+}
