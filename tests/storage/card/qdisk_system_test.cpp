@@ -318,7 +318,9 @@ TEST_F(QDiskSystemTest, CardFileOpensThroughTheFileInterface) {
 // There is one card file system: it cannot be made a second time, and card files open through it.
 TEST(CardFileSystem, OneObjectOneRegistration) {
   EXPECT_FALSE(std::is_default_constructible_v<QDiskSystem>);
-  EXPECT_EQ(RegisteredCardFileSystem(), static_cast<CardFileSystemHook*>(&QDiskSystem::Instance()));
+  // made first: the order in which a call's arguments are evaluated is the compiler's choice
+  CardFileSystemHook* const instance = &QDiskSystem::Instance();
+  EXPECT_EQ(RegisteredCardFileSystem(), instance);
 }
 
 // A window at cluster 0 or 1 lies in the volume's FAT, one at cluster 2 on the directory, lock map and
