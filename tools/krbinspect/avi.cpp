@@ -8,6 +8,7 @@
 
 #include "Command.h"
 #include "RecorderJson.h"
+#include "platform/LittleEndian.h"
 #include "storage/avi/AVIDec.h"
 #include "storage/fileio/DiskFileIO.h"
 #include "storage/recorder/OwnerId.h"
@@ -85,7 +86,7 @@ void RecorderLogs(AVIDec& dec, Json& out) {
     if (c.index[n].id != kIdVideoDb && c.index[n].id != kIdVideoDc) continue;
     if (!dec.ReadChunk(&chunk, n) || std::memcmp(chunk->data + chunk->size, "RLOG", 4) != 0) continue;
     const uint8_t* h = chunk->data + chunk->size;
-    const uint32_t length = h[8] | h[9] << 8 | h[10] << 16 | static_cast<uint32_t>(h[11]) << 24;
+    const uint32_t length = platform::Le32(h + 8);
     out["trailers"].push_back({{"type", "RLOG"}, {"index_entry", n}, {"length", length}});
   }
   dec.FreeChunk(chunk);

@@ -12,9 +12,11 @@
 
 #include "Command.h"
 #include "fixtures/MjpegFrame.h"
+#include "platform/LittleEndian.h"
 #include "storage/recorder/PZAVICodec.h"
 #include "storage/recorder/OwnerId.h"
 #include "storage/recorder/PZAviHeader.h"
+#include "storage/recorder/RecorderData.h"
 #include "storage/cipher/RC5.h"
 
 namespace {
@@ -35,13 +37,8 @@ uint64_t Number(const std::string& option, const std::string& text) {
   return v;
 }
 
-void Put16(std::vector<uint8_t>& v, size_t at, uint16_t x) {
-  v[at] = uint8_t(x);
-  v[at + 1] = uint8_t(x >> 8);
-}
-void Put32(std::vector<uint8_t>& v, size_t at, uint32_t x) {
-  for (int i = 0; i < 4; ++i) v[at + i] = uint8_t(x >> (8 * i));
-}
+void Put16(std::vector<uint8_t>& v, size_t at, uint16_t x) { platform::Put16(v.data() + at, x); }
+void Put32(std::vector<uint8_t>& v, size_t at, uint32_t x) { platform::Put32(v.data() + at, x); }
 void Put16BE(std::vector<uint8_t>& v, size_t at, uint16_t x) {
   v[at] = uint8_t(x >> 8);
   v[at + 1] = uint8_t(x);
@@ -88,7 +85,7 @@ std::vector<uint8_t> EncodeImaBlock(const int16_t* s, int& predictor, int& index
 std::vector<uint8_t> AdpcmSecond(int second, int& predictor, int& index) {
   const std::vector<uint8_t> pcm = fixtures::MakePcmSecond(int(kAdpcmRate), 1, second);
   std::vector<int16_t> samples(pcm.size() / 2);
-  for (size_t i = 0; i < samples.size(); ++i) samples[i] = int16_t(pcm[2 * i] | pcm[2 * i + 1] << 8);
+  for (size_t i = 0; i < samples.size(); ++i) samples[i] = int16_t(platform::Le16(&pcm[2 * i]));
   std::vector<uint8_t> out;
   for (size_t at = 0; at + kAdpcmSamplesPerBlock <= samples.size(); at += kAdpcmSamplesPerBlock) {
     const std::vector<uint8_t> block = EncodeImaBlock(samples.data() + at, predictor, index);

@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "platform/Trace.h"
-#include "storage/cipher/CryptoFactory.h"
+#include "storage/cipher/AVIDecCrypt.h"
 
 namespace {
 
@@ -57,9 +57,7 @@ constexpr int64_t kNsPerSecond = 1'000'000'000;
 
 using platform::Le16;
 using platform::Le32;
-void PutLe32(uint8_t* p, uint32_t v) {
-  for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
-}
+using platform::Put32;
 
 bool IsVideoId(uint32_t id) { return id == kIdVideoDb || id == kIdVideoDc; }
 bool IsDataId(uint32_t id) { return IsVideoId(id) || id == kIdAudio; }
@@ -297,8 +295,9 @@ void AVIDec::DeriveFormats() {
     const bool stereo = w.channels >= 2;
     uint32_t code = kAudioNone;
     // IMA ADPCM's 4 and 8 bits stand where PCM has 8 and 16
-    const uint16_t bits = w.formatTag == 17 ? static_cast<uint16_t>(w.bitsPerSample * 2) : w.bitsPerSample;
-    if (w.formatTag == 1 || w.formatTag == 2 || w.formatTag == 17) {
+    const uint16_t bits =
+        w.formatTag == kWaveFormatImaAdpcm ? static_cast<uint16_t>(w.bitsPerSample * 2) : w.bitsPerSample;
+    if (w.formatTag == kWaveFormatPcm || w.formatTag == kWaveFormatAdpcm || w.formatTag == kWaveFormatImaAdpcm) {
       if (bits == 8) code = stereo ? kAudio8Stereo : kAudio8Mono;
       if (bits == 16) code = stereo ? kAudio16Stereo : kAudio16Mono;
     }
@@ -424,7 +423,7 @@ MediaFrame* AVIDec::avi_read_video(uint32_t skip, MediaFrame** frame, bool make)
   const bool fits = found.usable && f->data && found.size <= f->capacity;
   f->size = fits ? found.size : 0;
   const uint32_t code = c.video.code;
-  if (f->size && (code == kVideoMjpeg || code == 17 || code == kVideoH264) && !ReadAt(found.dataPos, f->data, f->size)) {
+  if (f->size && IsCompressedVideo(code) && !ReadAt(found.dataPos, f->data, f->size)) {
     if (made) {
       FreeVideo(f);
       *frame = nullptr;
@@ -501,9 +500,9 @@ void AVIDec::ReadUserBlock(MediaPacket* packet, uint64_t behind) {
   if (static_cast<uint64_t>(packet->size) + kUserBlockHeader + length > packet->capacity) return;
   uint8_t* block = packet->data + packet->size;
   if (m_file->Read(block + kUserBlockHeader, length) != length) return;
-  PutLe32(block, m_ctx->audioCount);
-  PutLe32(block + 4, kUserBlockHeader);
-  PutLe32(block + 8, length);
+  Put32(block, m_ctx->audioCount);
+  Put32(block + 4, kUserBlockHeader);
+  Put32(block + 8, length);
   packet->userBlock = block;
   packet->userBlockSize = length + kUserBlockHeader;
 }

@@ -10,16 +10,8 @@
 #include <vector>
 
 #include "storage/fileio/FileIOInstance.h"
+#include "storage/avi/FourCC.h"
 #include "storage/avi/MediaDecoderInstance.h"
-
-// Four-character ids as one number, the first character in the most significant byte.
-constexpr uint32_t FourCC(const char (&s)[5]) {
-  return static_cast<uint32_t>(static_cast<uint8_t>(s[0])) << 24 | static_cast<uint32_t>(static_cast<uint8_t>(s[1])) << 16 |
-         static_cast<uint32_t>(static_cast<uint8_t>(s[2])) << 8 | static_cast<uint8_t>(s[3]);
-}
-constexpr uint32_t FourCC(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 | static_cast<uint32_t>(p[2]) << 8 | p[3];
-}
 
 // One "idx1" entry (the published AVIINDEXENTRY).
 struct AviIndexEntry {
@@ -150,8 +142,3 @@ class AVIDec : public MediaDecoderInstance {
   std::unique_ptr<AVIReadCtx> m_ctx;
   std::string m_name;
 };
-
-// The chunk ids of the movie data.
-constexpr uint32_t kIdVideoDb = FourCC("00db");
-constexpr uint32_t kIdVideoDc = FourCC("00dc");
-constexpr uint32_t kIdAudio = FourCC("01wb");

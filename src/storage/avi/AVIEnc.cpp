@@ -8,17 +8,11 @@
 #include <random>
 
 #include "platform/Trace.h"
+#include "storage/avi/FourCC.h"
 #include "storage/cipher/CryptoI.h"
 
 namespace {
 
-constexpr uint32_t Fourcc(const char (&s)[5]) {
-  return uint32_t(uint8_t(s[0])) | uint32_t(uint8_t(s[1])) << 8 | uint32_t(uint8_t(s[2])) << 16 |
-         uint32_t(uint8_t(s[3])) << 24;
-}
-
-constexpr uint32_t kIdVideo = Fourcc("00db");
-constexpr uint32_t kIdAudio = Fourcc("01wb");
 constexpr uint32_t kVideoIndexFlags = 0x12;
 constexpr uint32_t kAviFlagHasIndex = 0x10;
 constexpr uint32_t kMainListBytes = 88;
@@ -29,8 +23,6 @@ constexpr uint32_t kMovieHeaderBytes = 12;
 constexpr uint32_t kPartHeaderBytes = 24;
 constexpr uint32_t kIndexGrowth = 256;
 
-bool WritesFrameData(uint32_t code) { return code == 16 || code == 17 || code == 19; }
-
 class Out {
  public:
   explicit Out(std::vector<uint8_t>& v) : v_(v) {}
@@ -40,7 +32,12 @@ class Out {
     return *this;
   }
   Out& U32(uint32_t x) { return U16(x & 0xFFFF).U16(x >> 16); }
-  Out& Id(const char (&s)[5]) { return U32(Fourcc(s)); }
+  Out& Id(const char (&s)[5]) { return Id(FourCC(s)); }
+  Out& Id(uint32_t id) {
+    v_.resize(v_.size() + 4);
+    PutFourCC(&v_[v_.size() - 4], id);
+    return *this;
+  }
   Out& Chars(const char* s) {
     v_.insert(v_.end(), s, s + 4);
     return *this;
@@ -54,11 +51,6 @@ class Out {
   std::vector<uint8_t>& v_;
 };
 
-// Channels and bits per sample of an audio code: 1 mono 8, 2 stereo 8, 3 mono 16, 4 stereo 16.
-void AudioLayout(uint32_t code, uint32_t& channels, uint32_t& bits) {
-  channels = (code == 2 || code == 4) ? 2 : 1;
-  bits = (code == 3 || code == 4) ? 16 : 8;
-}
 
 }  // namespace
 
@@ -85,16 +77,8 @@ struct AVIEnc::AVIWriteCtx {
 
   bool HasVideo() const { return video.code != 0; }
   bool HasAudio() const { return audio.code != 0; }
-  uint32_t Channels() const {
-    uint32_t c, b;
-    AudioLayout(audio.code, c, b);
-    return c;
-  }
-  uint32_t Bits() const {
-    uint32_t c, b;
-    AudioLayout(audio.code, c, b);
-    return b;
-  }
+  uint32_t Channels() const { return IsStereoAudio(audio.code) ? 2 : 1; }
+  uint32_t Bits() const { return Is16BitAudio(audio.code) ? 16 : 8; }
   uint32_t BlockAlign() const { return Channels() * Bits() / 8; }
   uint32_t AudioBytesPerSecond() const { return Channels() * Bits() * audio.sampleRate / 8; }
 };
@@ -129,7 +113,7 @@ int AVIEnc::Open(const std::string& fileName, uint32_t, const VideoFormat& video
     KRB_TRACE("AVIEnc::avi_open_write - frame rate is 0 \n");
     return 1;
   }
-  if (video.code > 19 || audio.code > 4) {
+  if (video.code > kVideoHighestCode || audio.code > kAudioHighestCode) {
     KRB_TRACE("AVIEnc::avi_open_write - unknown stream codes %u, %u \n", video.code, audio.code);
     return 1;
   }
@@ -207,7 +191,7 @@ std::vector<uint8_t> AVIEnc::HeaderBlock(bool shifted) const {
     o.Id("vids").Chars(c.codec.fccHandler).U32(0).U32(0).U32(0).U32(c.usecPerFrame).U32(1000000).U32(0);
     o.U32(c.totalFrames).U32(0).U32(0).U32(0);
     o.Id("strf").U32(40).U32(40).U32(c.video.width).U32(c.video.height).U16(1);
-    o.U16(c.video.code == 3 ? 16 : 24).Chars(c.codec.compression);
+    o.U16(c.video.code == kVideoRgb15 ? 16 : 24).Chars(c.codec.compression);
     o.U32(c.codec.bytesPerPixel * c.video.width * c.video.height).Zeros(16);
   }
   if (c.HasAudio()) {
@@ -269,7 +253,7 @@ bool AVIEnc::Encipher() {
 bool AVIEnc::WriteChunk(uint32_t id, const uint8_t* data, uint32_t size, uint32_t pad, const uint8_t* trailer,
                         uint32_t trailerSize) {
   std::vector<uint8_t> head;
-  Out(head).U32(id).U32(size + pad);
+  Out(head).Id(id).U32(size + pad);
   static const uint8_t kZeros[4] = {};
   bool ok = WriteBlock(head.data(), 8) && (size == 0 || WriteBlock(data, size)) && WriteBlock(kZeros, pad) &&
             (trailerSize == 0 || WriteBlock(trailer, trailerSize));
@@ -285,14 +269,14 @@ int AVIEnc::WriteVideo(const MediaFrame* frame) {
   AVIWriteCtx& c = *ctx_;
   // Only compressed frames can be written; an empty chunk in their place would be a lost frame
   // reported as written.
-  if (!WritesFrameData(frame->format.code) || (frame->size != 0 && frame->data == nullptr)) return -1;
+  if (!IsCompressedVideo(frame->format.code) || (frame->size != 0 && frame->data == nullptr)) return -1;
   const uint32_t size4 = (frame->size + 3) & ~3u;
   if (size4 < frame->size || !FitsPart(uint64_t(size4) + 8)) return -1;
-  if (!WriteChunk(kIdVideo, frame->data, frame->size, size4 - frame->size, nullptr, 0)) return -1;
+  if (!WriteChunk(kIdVideoDb, frame->data, frame->size, size4 - frame->size, nullptr, 0)) return -1;
 
   c.allFrames++;
   if (c.partsStarted == 0) {
-    c.index.push_back({kIdVideo, kVideoIndexFlags, uint32_t(c.nextChunk - (c.headerBytes + 8)), size4});
+    c.index.push_back({kIdVideoDb, kVideoIndexFlags, uint32_t(c.nextChunk - (c.headerBytes + 8)), size4});
     c.movieListSize += size4 + 8;
     c.totalFrames++;
   } else {
@@ -339,7 +323,7 @@ bool AVIEnc::FitsPart(uint64_t bytes) const {
 int AVIEnc::WriteDummyVideo() {
   if (!IsOpen()) return -1;
   AVIWriteCtx& c = *ctx_;
-  auto last = std::find_if(c.index.rbegin(), c.index.rend(), [](const IndexEntry& e) { return e.id == kIdVideo; });
+  auto last = std::find_if(c.index.rbegin(), c.index.rend(), [](const IndexEntry& e) { return e.id == kIdVideoDb; });
   if (last == c.index.rend()) return -1;
   c.allFrames++;
   if (c.partsStarted == 0) {
@@ -395,7 +379,7 @@ int AVIEnc::Finish() {
   v.reserve(8 + 16 * c.index.size());
   Out o(v);
   o.Id("idx1").U32(uint32_t(16 * c.index.size()));
-  for (const IndexEntry& e : c.index) o.U32(e.id).U32(e.flags).U32(e.offset).U32(e.size);
+  for (const IndexEntry& e : c.index) o.Id(e.id).U32(e.flags).U32(e.offset).U32(e.size);
   if (!WriteBlock(v.data(), 8) || !WriteBlock(v.data() + 8, uint32_t(v.size() - 8))) {
     Fail("write");
     return -1;

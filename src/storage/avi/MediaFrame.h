@@ -12,6 +12,13 @@ constexpr uint32_t kVideoRgb15 = 3;
 constexpr uint32_t kVideoRgb24 = 7;
 constexpr uint32_t kVideoMjpeg = 16;
 constexpr uint32_t kVideoH264 = 19;
+constexpr uint32_t kVideoCompressed17 = 17;  // a compressed code the reader and writer carry but name no format for
+constexpr uint32_t kVideoHighestCode = kVideoH264;
+
+// The codes whose frames are compressed data that the reader reads and the writer writes.
+constexpr bool IsCompressedVideo(uint32_t code) {
+  return code == kVideoMjpeg || code == kVideoCompressed17 || code == kVideoH264;
+}
 
 // Audio codes: the sample layout only (the format tag tells PCM from IMA ADPCM).
 constexpr uint32_t kAudioNone = 0;
@@ -19,6 +26,14 @@ constexpr uint32_t kAudio8Mono = 1;
 constexpr uint32_t kAudio8Stereo = 2;
 constexpr uint32_t kAudio16Mono = 3;
 constexpr uint32_t kAudio16Stereo = 4;
+constexpr uint32_t kAudioHighestCode = kAudio16Stereo;
+constexpr bool IsStereoAudio(uint32_t code) { return code == kAudio8Stereo || code == kAudio16Stereo; }
+constexpr bool Is16BitAudio(uint32_t code) { return code == kAudio16Mono || code == kAudio16Stereo; }
+
+// Format tags of the audio stream's WAVEFORMAT.
+constexpr uint16_t kWaveFormatPcm = 1;
+constexpr uint16_t kWaveFormatAdpcm = 2;  // taken like PCM by the reader's table
+constexpr uint16_t kWaveFormatImaAdpcm = 17;
 
 constexpr uint32_t kFrameKey = 0x10;  // MediaFrame flags: a key frame
 

@@ -65,15 +65,11 @@ std::array<uint8_t, kDirEntrySize> DirFileEntry::Bytes() const {
   b[11] = lockHigh;
   b[12] = index;
   std::memcpy(&b[13], raw13, 7);
-  auto put16 = [&](size_t at, uint16_t v) {
-    b[at] = v & 0xFF;
-    b[at + 1] = static_cast<uint8_t>(v >> 8);
-  };
-  put16(20, clusterHigh);
-  put16(22, time);
-  put16(24, lockLow);
-  put16(26, clusterLow);
-  for (int i = 0; i < 4; ++i) b[28 + i] = static_cast<uint8_t>(size >> (8 * i));
+  platform::Put16(&b[20], clusterHigh);
+  platform::Put16(&b[22], time);
+  platform::Put16(&b[24], lockLow);
+  platform::Put16(&b[26], clusterLow);
+  platform::Put32(&b[28], size);
   return b;
 }
 

@@ -47,7 +47,7 @@ std::u16string FindHint(FileIOInstance& file, uint32_t riffSize) {
       if (file.Read(data, kCrypChunkUsedBytes) != kCrypChunkUsedBytes) return {};
       std::u16string hint;
       for (uint32_t i = 0; i < kCrypHintMaxChars; ++i) {
-        const char16_t c = char16_t(data[kCrypHintOffset + 2 * i] | data[kCrypHintOffset + 2 * i + 1] << 8);
+        const char16_t c = platform::Le16(data + kCrypHintOffset + 2 * i);
         if (c == 0) break;
         hint += c;
       }

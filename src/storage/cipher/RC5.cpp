@@ -1,5 +1,7 @@
 #include "storage/cipher/RC5.h"
 
+#include "platform/LittleEndian.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -14,12 +16,6 @@ uint32_t Rotr(uint32_t x, uint32_t n) {
   return n == 0 ? x : (x >> n) | (x << (32 - n));
 }
 
-uint32_t LoadLE(const uint8_t* p) {
-  return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24;
-}
-void StoreLE(uint8_t* p, uint32_t v) {
-  for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
-}
 
 // Key material is a secret: overwrite it before its memory goes back.
 template <typename T>
@@ -121,14 +117,14 @@ uint32_t RC5::Process(const uint8_t* src, int32_t length, uint8_t* dst, bool enc
   const uint8_t* in = src;
   uint8_t* out = dst;
   for (uint32_t n = 0; n < blocks; ++n) {
-    a_ = LoadLE(in + 8 * n);
-    bw_ = LoadLE(in + 8 * n + 4);
+    a_ = platform::Le32(in + 8 * n);
+    bw_ = platform::Le32(in + 8 * n + 4);
     if (encipher)
       EncipherBlock(s_.data(), r_, a_, bw_);
     else
       DecipherBlock(s_.data(), r_, a_, bw_);
-    StoreLE(out + 8 * n, a_);
-    StoreLE(out + 8 * n + 4, bw_);
+    platform::Put32(out + 8 * n, a_);
+    platform::Put32(out + 8 * n + 4, bw_);
   }
   return blocks * kBlockBytes;
 }

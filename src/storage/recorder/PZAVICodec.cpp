@@ -14,12 +14,6 @@ constexpr size_t kIQHeaderBytes = 12;
 
 }  // namespace
 
-uint32_t HeaderChunkId(uint32_t word) {
-  const uint8_t third = static_cast<uint8_t>('h' + ((word >> 8) & 0xFF));
-  const uint8_t fourth = static_cast<uint8_t>('1' + (word & 0xFF));
-  return FourCC("pz\0\0") | static_cast<uint32_t>(third) << 8 | fourth;
-}
-
 PZAVICodec::PZAVICodec(uint32_t partLimit) : AVIDec(&m_reader), AVIEnc(&m_writer, partLimit) {}
 
 // The reader is closed while the file object it reads through still exists.

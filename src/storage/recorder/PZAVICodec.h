@@ -13,14 +13,11 @@
 #include "storage/avi/AVIEnc.h"
 #include "storage/fileio/DiskFileIO.h"
 #include "storage/recorder/PZCodecInstance.h"
-#include "storage/recorder/RecorderChunkWriter.h"
+#include "storage/recorder/PZAviHeader.h"
 
 // The word from which the variant id of the header chunk is formed; the recording filter sets it to
 // the owner id. 0: only "pzh1" is looked for.
 extern std::atomic<uint32_t> g_nAltHeaderWord;
-
-// The header chunk's id for a word: "pz" + ('h' + bits 8-15) + ('1' + bits 0-7), modulo 256 each.
-uint32_t HeaderChunkId(uint32_t word);
 
 // The writer side: the AVI writer part (AVIEnc, through its own file object) and the recorder-data
 // chunk writers (PZAVICodecWrite.cpp). Unqualified Open(name, parse), Close and IsOpen are the

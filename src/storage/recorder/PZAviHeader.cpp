@@ -1,4 +1,6 @@
 #include "storage/recorder/PZAviHeader.h"
+
+#include "storage/avi/FourCC.h"
 #include "platform/LittleEndian.h"
 
 #include <cstring>
@@ -72,4 +74,10 @@ uint8_t ResolutionCode(uint32_t width, uint32_t height) {
   for (const Size& s : kCodes)
     if (s.width == width && s.height == height) return s.code;
   return 0;
+}
+
+uint32_t HeaderChunkId(uint32_t word) {
+  const uint8_t third = static_cast<uint8_t>('h' + ((word >> 8) & 0xFF));
+  const uint8_t fourth = static_cast<uint8_t>('1' + (word & 0xFF));
+  return FourCC("pz\0\0") | static_cast<uint32_t>(third) << 8 | fourth;
 }

@@ -42,3 +42,8 @@ struct PZAviHeader {
 
 // The recorder's resolution code for a picture size; 0 for a size the recorder does not make.
 uint8_t ResolutionCode(uint32_t width, uint32_t height);
+
+// The id of the header chunk of an ordinary recording for a word (the writer's header version, or
+// the reader's owner id): "pz" + ('h' + bits 8-15) + ('1' + bits 0-7), each character modulo 256;
+// "pzh1" for 0. A FourCC number.
+uint32_t HeaderChunkId(uint32_t word);

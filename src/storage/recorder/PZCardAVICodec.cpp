@@ -170,7 +170,7 @@ uint8_t* PZCardAVICodec::ReadGSensorData(uint32_t* size, uint8_t* header) {
   uint8_t* data = nullptr;
   *size = ReadBlock(&data, 0, kBlockGSensor, 0);
   if (header && *size != 0) {
-    for (int i = 0; i < 4; ++i) header[i] = static_cast<uint8_t>(*size >> (8 * i));
+    platform::Put32(header, *size);
     if (!ReadAt(AVI_GSENSOR_XYZ_ADDR, header + 4, 3)) {
       KRB_TRACE("PZCardAVICodec::ReadGSensorData - Read AVI_GSENSOR_XYZ_ADDR failed \n");
       std::memset(header + 4, 0, 3);

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/LittleEndian.h"
 #include "storage/avi/AVIDec.h"
 
 namespace {
@@ -16,9 +17,6 @@ bool ReadAt(FileIOInstance* file, uint64_t size, uint64_t at, void* buffer, uint
   return file->Seek(static_cast<int64_t>(at), kSeekSet) == static_cast<int64_t>(at) && file->Read(buffer, count) == count;
 }
 
-void PutLe32(uint8_t* p, uint32_t v) {
-  for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
-}
 
 }  // namespace
 
@@ -46,7 +44,7 @@ int32_t ReadUserBlocks(AVIReadCtx* ctx, FileIOInstance* file, uint64_t size, uin
     const uint64_t behind = d + e.offset + e.size + 4;
     uint8_t tag[6];
     if (!ReadAt(file, size, behind, tag, sizeof tag)) return -1;
-    const uint16_t length = static_cast<uint16_t>(tag[4] | tag[5] << 8);
+    const uint16_t length = platform::Le16(tag + 4);
     if (std::memcmp(tag, "USR1", 4) == 0 && length >= 1 && length <= kMaxUserLength && blocks.size() < kMaxUserBlocks)
       blocks.push_back({chunkNumber, behind + 6, length});
     ++chunkNumber;
@@ -67,9 +65,9 @@ int32_t ReadUserBlocks(AVIReadCtx* ctx, FileIOInstance* file, uint64_t size, uin
   for (size_t i = 0; i < blocks.size(); ++i) {
     const Block& b = blocks[i];
     const bool read = ReadAt(file, size, b.position, payloads + offset, b.length);
-    PutLe32(descriptors + 12 * i, b.chunk);
-    PutLe32(descriptors + 12 * i + 4, offset);
-    PutLe32(descriptors + 12 * i + 8, read ? b.length : 0);
+    platform::Put32(descriptors + 12 * i, b.chunk);
+    platform::Put32(descriptors + 12 * i + 4, offset);
+    platform::Put32(descriptors + 12 * i + 8, read ? b.length : 0);
     offset += b.length;
   }
   *index = descriptors;

@@ -10,19 +10,15 @@
 #include "storage/recorder/PZAviHeader.h"
 #include "storage/recorder/RecorderData.h"
 
-
-// The header chunk's id for a header version: "pz" + ('h' + bits 8-15) + ('1' + bits 0-7), each
-// character modulo 256; "pzh1" for version 0.
-std::array<char, 4> RecorderHeaderChunkId(uint32_t version);
-
-// One chunk: id, u32 size, the data. Refuses no data and size 0: a chunk of size 0 would end the
-// readers' walk over the top-level chunks, hiding every chunk behind it.
-int WriteRecorderChunk(FileIOInstance& file, const char id[4], const void* data, uint32_t size);
+// One chunk: id (a FourCC number), u32 size, the data. Refuses no data and size 0: a chunk of size 0
+// would end the readers' walk over the top-level chunks, hiding every chunk behind it.
+int WriteRecorderChunk(FileIOInstance& file, uint32_t id, const void* data, uint32_t size);
 
 int WriteGPSChunk(FileIOInstance& file, const void* records, uint32_t size);
 // header: 7 bytes, or none for no "gsrh" chunk.
 int WriteGSensorChunks(FileIOInstance& file, const void* records, uint32_t size, const uint8_t* header);
 // header: 12 bytes, or none for no "iqdh" chunk.
 int WriteIQChunks(FileIOInstance& file, const void* records, uint32_t size, const uint8_t* header);
+// Under the id HeaderChunkId forms from version.
 int WriteHeaderChunk(FileIOInstance& file, const std::array<uint8_t, kPZAviHeaderSize>& header,
                      uint32_t version);

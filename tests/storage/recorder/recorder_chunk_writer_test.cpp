@@ -19,8 +19,13 @@ TEST(RecorderChunkWriter, HeaderChunkIdFollowsTheVersionWord) {
   };
   const std::vector<Case> cases = {
       {0, "pzh1"}, {0x0101, "pzi2"}, {0x4B52, "pz\xB3\x83"}, {0x98CF, std::string("pz\0\0", 4)}};
-  for (const Case& c : cases)
-    EXPECT_EQ(std::string(RecorderHeaderChunkId(c.version).data(), 4), c.id) << c.version;
+  std::array<uint8_t, kPZAviHeaderSize> header{};
+  for (const Case& c : cases) {
+    MemFileIO file;
+    file.Open("side.avi", "w+b");
+    ASSERT_EQ(WriteHeaderChunk(file, header, c.version), 0);
+    EXPECT_EQ(std::string(file.data.begin(), file.data.begin() + 4), c.id) << c.version;
+  }
 }
 
 TEST(RecorderChunkWriter, ChunksGoUnpaddedAtTheCurrentPositionInCallOrder) {
