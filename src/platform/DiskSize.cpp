@@ -4,6 +4,7 @@
 #include <linux/fs.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
@@ -38,6 +39,12 @@ std::optional<uint64_t> DiskSizeBytes(const std::string& path) {
   uint64_t units = 0;
   if (!(in >> units)) return std::nullopt;
   return units * 512;
+}
+
+std::optional<uint64_t> MountedVolumeBytes(const std::string& path) {
+  struct statvfs st {};
+  if (path.empty() || ::statvfs(path.c_str(), &st) != 0) return std::nullopt;
+  return static_cast<uint64_t>(st.f_blocks) * static_cast<uint64_t>(st.f_frsize);
 }
 
 }  // namespace platform

@@ -13,5 +13,8 @@ namespace platform {
 bool DiskPresent(const std::string& path);
 // Bytes of the whole disk or image; empty when it is not there or tells no size.
 std::optional<uint64_t> DiskSizeBytes(const std::string& path);
+// Total bytes of the mounted file system that holds path, as the free-space query reports them; empty
+// when the query fails.
+std::optional<uint64_t> MountedVolumeBytes(const std::string& path);
 
 }  // namespace platform

@@ -2,7 +2,6 @@
 #include "platform/LittleEndian.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -10,6 +9,7 @@
 #include <mutex>
 #include <sstream>
 
+#include "platform/Clock.h"
 #include "platform/Mounts.h"
 
 namespace fs = std::filesystem;
@@ -84,13 +84,6 @@ bool SameSources(const DriveSources& a, const DriveSources& b) {
   return a.sysRoot == b.sysRoot && a.devRoot == b.devRoot && a.mountsFile == b.mountsFile && a.images == b.images;
 }
 
-// The age of the remembered table is taken on the system's own steady clock: a test clock that stands
-// still (or moves per read) must neither keep a table for ever nor be read by a look-up.
-uint64_t RealMilliseconds() {
-  using namespace std::chrono;
-  return static_cast<uint64_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
-}
-
 void ForgetRecent() {
   RecentTable& r = Recent();
   std::lock_guard<std::mutex> guard(r.lock);
@@ -114,7 +107,7 @@ void DriveTable::Remember(const DriveSources& sources, const std::vector<Drive>&
   r.valid = true;
   r.sources = sources;
   r.drives = drives;
-  r.takenMs = RealMilliseconds();
+  r.takenMs = SteadyMilliseconds();
 }
 
 DriveSources DriveSources::FromSystem() {
@@ -203,7 +196,7 @@ std::optional<Drive> DriveTable::FindByNumber(int deviceNumber, const DriveSourc
   {
     RecentTable& r = Recent();
     std::lock_guard<std::mutex> guard(r.lock);
-    const uint64_t now = RealMilliseconds();
+    const uint64_t now = SteadyMilliseconds();
     if (r.valid && SameSources(r.sources, sources) && now >= r.takenMs && now - r.takenMs < kNumberLookupMaxAgeMs)
       drives = r.drives;
   }

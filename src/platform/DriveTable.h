@@ -39,7 +39,8 @@ class DriveTable {
   static std::optional<Drive> FindByLetter(char letter, const DriveSources& sources = DriveSources::FromSystem());
   // The drive of a device number, for opening it: its mount point is left empty. Every card file
   // opens its drive this way, so the answer comes from the table of the last look-up (a Scan or
-  // FindByLetter refreshes it) while that is younger than kNumberLookupMaxAgeMs.
+  // FindByLetter refreshes it) while that is younger than kNumberLookupMaxAgeMs on the replaceable
+  // clock (Clock.h).
   static std::optional<Drive> FindByNumber(int deviceNumber,
                                            const DriveSources& sources = DriveSources::FromSystem());
 

@@ -14,15 +14,12 @@
 #include "platform/RawDeviceFaults.h"
 
 namespace platform {
-namespace {
-
-constexpr size_t kDirectAlignment = 4096;
-
-struct FreeDeleter {
-  void operator()(void* p) const { std::free(p); }
-};
-
-}  // namespace
+AlignedBuffer AllocateAligned(size_t size) {
+  void* p = nullptr;
+  if (::posix_memalign(&p, kDirectAlignment, size ? size : kDirectAlignment) != 0) return nullptr;
+  std::memset(p, 0, size);
+  return AlignedBuffer(static_cast<uint8_t*>(p));
+}
 
 RawDevice::~RawDevice() { Close(); }
 
@@ -107,13 +104,12 @@ int64_t RawDevice::Transfer(void* buffer, size_t count, bool write) {
   }
 
   // O_DIRECT needs aligned memory; callers' buffers go through an aligned copy.
-  std::unique_ptr<void, FreeDeleter> bounce;
+  AlignedBuffer bounce;
   char* io = static_cast<char*>(buffer);
   if (direct_ && (reinterpret_cast<uintptr_t>(buffer) % kDirectAlignment) != 0) {
-    void* p = nullptr;
-    if (::posix_memalign(&p, kDirectAlignment, count ? count : kDirectAlignment) != 0) return Fail(ENOMEM), -1;
-    bounce.reset(p);
-    io = static_cast<char*>(p);
+    bounce = AllocateAligned(count);
+    if (!bounce) return Fail(ENOMEM), -1;
+    io = reinterpret_cast<char*>(bounce.get());
     if (write) std::memcpy(io, buffer, count);
   }
 

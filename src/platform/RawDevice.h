@@ -3,12 +3,22 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
+#include <memory>
 #include <optional>
 #include <string>
 
 namespace platform {
 
 constexpr uint32_t kSectorSize = 512;
+constexpr size_t kDirectAlignment = 4096;  // what transfers that bypass the page cache need of memory
+
+// Zeroed memory aligned for transfers that bypass the page cache; null when there is none.
+struct FreeDeleter {
+  void operator()(void* p) const { std::free(p); }
+};
+using AlignedBuffer = std::unique_ptr<uint8_t, FreeDeleter>;
+AlignedBuffer AllocateAligned(size_t size);
 
 class RawDevice {
  public:

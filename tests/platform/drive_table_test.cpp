@@ -6,6 +6,7 @@
 
 #include "fixtures/SparseImage.h"
 #include "fixtures/TempDir.h"
+#include "platform/Clock.h"
 
 namespace fs = std::filesystem;
 using platform::Drive;
@@ -153,4 +154,24 @@ TEST(DriveTable, NumberLookUpsFollowTheSourcesAndLeaveMountPointsOut) {
   }
   fixtures::ScopedCardImages other({b});
   EXPECT_EQ(DriveTable::FindByNumber(0)->diskPath, b);
+}
+
+// Number look-ups reuse the last table while it is young, so that a card file's open does not scan
+// sysfs; an older table is taken again.
+TEST(DriveTable, NumberLookUpsReuseAYoungTableAndRescanAnOldOne) {
+  platform::ManualClock clock(1000);
+  platform::ScopedClock installed(clock.Source());
+  FakeSystem sys;
+  ASSERT_EQ(DriveTable::Scan(sys.sources).size(), 2u);
+  sys.AddDisk("sdd", "1", "2048");  // a card put in after the look-up
+  clock.Advance(DriveTable::kNumberLookupMaxAgeMs - 1);
+  EXPECT_FALSE(DriveTable::FindByNumber(2, sys.sources)) << "the young table is reused";
+  clock.Advance(1);
+  const auto fresh = DriveTable::FindByNumber(2, sys.sources);
+  ASSERT_TRUE(fresh) << "the table has expired and is taken again";
+  EXPECT_EQ(fresh->diskPath, "/dev/sdd");
+  // a clock that went back (another clock installed) does not make a table young
+  clock.Set(0);
+  fs::remove_all(fs::path(sys.sources.sysRoot) / "block" / "sdd");
+  EXPECT_FALSE(DriveTable::FindByNumber(2, sys.sources));
 }

@@ -37,7 +37,6 @@ constexpr uint32_t kMainHeaderBytes = 56;
 constexpr uint32_t kStreamHeaderBytes = 48;
 constexpr uint32_t kBitmapInfoBytes = 40;
 constexpr uint32_t kWaveFormatBytes = 16;
-constexpr uint32_t kIndexEntryBytes = 16;
 constexpr uint32_t kUnknownChunkMax = 0x77FFFFFE;  // size - 1 above this ends the enclosing list
 // Lists nest three deep in a real file (RIFF, hdrl, strl); far deeper nesting is refused so that a
 // damaged file cannot exhaust the stack. The depth counts in steps of 3 (an indentation width).
@@ -106,11 +105,6 @@ void AVIDec::Close() {
 
 // ---- file access ----
 
-bool AVIDec::ReadAt(uint64_t position, void* buffer, uint32_t count) {
-  if (m_file->Seek(static_cast<int64_t>(position), kSeekSet) != static_cast<int64_t>(position)) return false;
-  return count == 0 || m_file->Read(buffer, count) == count;
-}
-
 bool AVIDec::FitsFile(uint64_t position, uint64_t size) const {
   return position <= m_ctx->fileSize && size <= m_ctx->fileSize - position;
 }
@@ -144,7 +138,7 @@ bool AVIDec::avi_open_read(const std::string& name, bool parse) {
     return false;
   }
   uint8_t header[12];
-  if (!ReadAt(0, header, sizeof header)) return fail();
+  if (!ReadFileAt(*m_file, 0, header, sizeof header)) return fail();
   const uint32_t magic = FourCC(header);
   const uint32_t form = FourCC(header + 8);
   const bool plain = (magic == kIdRiff || magic == kIdQiff) && (form == kFormAvi || form == kFormAvix);
@@ -152,7 +146,7 @@ bool AVIDec::avi_open_read(const std::string& name, bool parse) {
   if (!plain && !OpenEncipheredRecording(*m_file, name, header)) return fail();
 
   uint8_t first[4];
-  if (!ReadAt(0, first, sizeof first)) return fail();
+  if (!ReadFileAt(*m_file, 0, first, sizeof first)) return fail();
   AVIReadCtx& c = *m_ctx;
   c.magic = FourCC(first);
   c.riffSize = Le32(header + 4);
@@ -192,7 +186,7 @@ bool AVIDec::avi_open_read(const std::string& name, bool parse) {
 int64_t AVIDec::avi_parse_chunk(uint64_t position, int depth) {
   AVIReadCtx& c = *m_ctx;
   uint8_t header[8];
-  if (!ReadAt(position, header, sizeof header)) return -1;
+  if (!ReadFileAt(*m_file, position, header, sizeof header)) return -1;
   const uint32_t id = FourCC(header);
   const uint32_t size = Le32(header + 4);
   const int64_t used = static_cast<int64_t>(size) + 8;
@@ -238,7 +232,7 @@ int64_t AVIDec::avi_parse_chunk(uint64_t position, int depth) {
 void AVIDec::ParseHeaderChunk(uint32_t id, uint64_t data, uint32_t size) {
   AVIReadCtx& c = *m_ctx;
   uint8_t b[kMainHeaderBytes] = {};
-  auto take = [&](uint32_t want) { return ReadAt(data, b, std::min(size, want)); };
+  auto take = [&](uint32_t want) { return ReadFileAt(*m_file, data, b, std::min(size, want)); };
   switch (id) {
     case kIdAvih:
       if (!take(kMainHeaderBytes)) return;
@@ -271,12 +265,12 @@ void AVIDec::ParseHeaderChunk(uint32_t id, uint64_t data, uint32_t size) {
     case kIdIdx1: {
       // the index is kept whole, but only when it lies inside the file
       if (!FitsFile(data, size)) return;
-      const uint32_t count = size / kIndexEntryBytes;
-      std::vector<uint8_t> raw(static_cast<size_t>(count) * kIndexEntryBytes);
-      if (!ReadAt(data, raw.data(), static_cast<uint32_t>(raw.size()))) return;
+      const uint32_t count = size / kAviIndexEntryBytes;
+      std::vector<uint8_t> raw(static_cast<size_t>(count) * kAviIndexEntryBytes);
+      if (!ReadFileAt(*m_file, data, raw.data(), static_cast<uint32_t>(raw.size()))) return;
       c.index.resize(count);
       for (uint32_t i = 0; i < count; ++i) {
-        const uint8_t* e = raw.data() + static_cast<size_t>(i) * kIndexEntryBytes;
+        const uint8_t* e = raw.data() + static_cast<size_t>(i) * kAviIndexEntryBytes;
         c.index[i] = {FourCC(e), Le32(e + 4), Le32(e + 8), Le32(e + 12)};
       }
       c.hasIndex = true;
@@ -354,7 +348,7 @@ bool AVIDec::WalkMovie(uint64_t* position, uint32_t id1, uint32_t id2, uint32_t*
     if (!range) break;
     if (p < range->start) p = range->start;
     uint8_t header[8];
-    if (!ReadAt(p, header, sizeof header)) break;
+    if (!ReadFileAt(*m_file, p, header, sizeof header)) break;
     *id = FourCC(header);
     const uint32_t size = Le32(header + 4);
     const uint64_t data = p + 8;
@@ -423,7 +417,7 @@ MediaFrame* AVIDec::avi_read_video(uint32_t skip, MediaFrame** frame, bool make)
   const bool fits = found.usable && f->data && found.size <= f->capacity;
   f->size = fits ? found.size : 0;
   const uint32_t code = c.video.code;
-  if (f->size && IsCompressedVideo(code) && !ReadAt(found.dataPos, f->data, f->size)) {
+  if (f->size && IsCompressedVideo(code) && !ReadFileAt(*m_file, found.dataPos, f->data, f->size)) {
     if (made) {
       FreeVideo(f);
       *frame = nullptr;
@@ -494,7 +488,7 @@ void AVIDec::ReadUserBlock(MediaPacket* packet, uint64_t behind) {
   packet->userBlock = nullptr;
   packet->userBlockSize = 0;
   uint8_t trailer[kUsr1Header];
-  if (!ReadAt(behind, trailer, sizeof trailer) || FourCC(trailer) != kIdUsr1) return;
+  if (!ReadFileAt(*m_file, behind, trailer, sizeof trailer) || FourCC(trailer) != kIdUsr1) return;
   const uint32_t length = Le16(trailer + 4);
   if (length < 1 || length > kUserPayloadMax) return;
   if (static_cast<uint64_t>(packet->size) + kUserBlockHeader + length > packet->capacity) return;
@@ -535,7 +529,7 @@ MediaPacket* AVIDec::avi_read_audio(MediaPacket** packet, bool make) {
   if (p->size) {
     // the chunk's own header must agree with the index; a damaged index gives silence
     uint8_t header[8];
-    if (!ReadAt(found.dataPos - 8, header, sizeof header)) return made ? (FreeAudio(p), *packet = nullptr) : nullptr;
+    if (!ReadFileAt(*m_file, found.dataPos - 8, header, sizeof header)) return made ? (FreeAudio(p), *packet = nullptr) : nullptr;
     if (Le32(header + 4) == p->size) {
       if (m_file->Read(p->data, p->size) != p->size) return made ? (FreeAudio(p), *packet = nullptr) : nullptr;
     } else {
@@ -584,13 +578,13 @@ bool AVIDec::ReadChunkData(AVIChunk* chunk, uint64_t headerPos, bool withTrailer
   const uint64_t data = headerPos + 8;
   // the data must fit a frame's buffer; the trailer has its own room behind it
   if (!FitsFile(data, size) || size > chunk->capacity || size > FrameBufferSize()) return false;
-  if (!ReadAt(data, chunk->data, size)) return false;
+  if (!ReadFileAt(*m_file, data, chunk->data, size)) return false;
   if (!withTrailer) return true;
   uint8_t* behind = chunk->data + size;
   const uint32_t room = chunk->capacity - size;
   if (IsVideoId(id)) {
     uint8_t h[kRlogHeader];
-    const bool taken = ReadAt(data + size + kRlogSkip, h, sizeof h) && FourCC(h) == kIdRlog && Le32(h + 8) < kRlogMax &&
+    const bool taken = ReadFileAt(*m_file, data + size + kRlogSkip, h, sizeof h) && FourCC(h) == kIdRlog && Le32(h + 8) < kRlogMax &&
                        kRlogHeader + Le32(h + 8) <= room;
     if (taken) {
       std::memcpy(behind, h, sizeof h);
@@ -599,7 +593,7 @@ bool AVIDec::ReadChunkData(AVIChunk* chunk, uint64_t headerPos, bool withTrailer
     std::memset(behind, 0, std::min(room, kRlogHeader));
   } else {
     uint8_t h[kUsr1Header];
-    const bool taken = ReadAt(data + size, h, sizeof h) && FourCC(h) == kIdUsr1 && Le16(h + 4) <= kUserPayloadMax &&
+    const bool taken = ReadFileAt(*m_file, data + size, h, sizeof h) && FourCC(h) == kIdUsr1 && Le16(h + 4) <= kUserPayloadMax &&
                        kUsr1Header + Le16(h + 4) <= room;
     if (taken) {
       std::memcpy(behind, h, sizeof h);
@@ -616,7 +610,7 @@ AVIChunk* AVIDec::ReadChunk(AVIChunk** chunk, uint32_t entry) {
   if (!PassesRangeTest(e)) return nullptr;
   const uint64_t headerPos = ChunkHeaderPos(e);
   uint8_t header[8];
-  if (!ReadAt(headerPos, header, sizeof header)) return nullptr;
+  if (!ReadFileAt(*m_file, headerPos, header, sizeof header)) return nullptr;
   const uint32_t id = FourCC(header);
   if (!IsDataId(id)) return nullptr;
   const uint32_t size = Le32(header + 4);
@@ -645,7 +639,7 @@ AVIChunk* AVIDec::ReadNextChunk(AVIChunk** chunk) {
       }
       headerPos = ChunkHeaderPos(e);
       uint8_t header[8];
-      if (!ReadAt(headerPos, header, sizeof header) || !IsDataId(FourCC(header))) continue;
+      if (!ReadFileAt(*m_file, headerPos, header, sizeof header) || !IsDataId(FourCC(header))) continue;
       id = FourCC(header);
       size = Le32(header + 4);
       found = true;

@@ -13,7 +13,8 @@
 #include "storage/avi/FourCC.h"
 #include "storage/avi/MediaDecoderInstance.h"
 
-// One "idx1" entry (the published AVIINDEXENTRY).
+// One "idx1" entry (the published AVIINDEXENTRY), 16 bytes in the file.
+constexpr uint32_t kAviIndexEntryBytes = 16;
 struct AviIndexEntry {
   uint32_t id;      // FourCC number
   uint32_t flags;   // 0x10 key frame
@@ -135,7 +136,6 @@ class AVIDec : public MediaDecoderInstance {
   uint64_t ChunkHeaderPos(const AviIndexEntry& e) const;  // D - 4 + offset
   bool FitsFile(uint64_t position, uint64_t size) const;
   uint32_t FrameBufferSize() const;  // width x height x 3, bounded by the file size
-  bool ReadAt(uint64_t position, void* buffer, uint32_t count);
   bool ReadChunkData(AVIChunk* chunk, uint64_t headerPos, bool withTrailer, uint32_t id, uint32_t size);
 
   FileIOInstance* m_file;

@@ -9,6 +9,7 @@
 
 #include "platform/Trace.h"
 #include "storage/avi/FourCC.h"
+#include "storage/cipher/AVIDecCrypt.h"
 #include "storage/cipher/CryptoI.h"
 
 namespace {
@@ -243,7 +244,7 @@ bool AVIEnc::Encipher() {
 
   std::vector<uint8_t> cryp;
   Out o(cryp);
-  o.Id("cryp").U32(kCrypDataBytes);
+  o.Id("cryp").U32(kCrypChunkUsedBytes);
   cryp.insert(cryp.end(), check, check + sizeof check);
   o.U32(option_.cipherType);
   for (char16_t ch : option_.hint) o.U16(ch);

@@ -17,7 +17,6 @@ class AVIEnc : public MediaEncoderInstance {
   static constexpr uint32_t kPartLimit = 0x7D000000;
   static constexpr uint32_t kMaxNameChars = 255;
   static constexpr uint32_t kCipherShift = 0x14;  // five 64-byte units behind the first eight bytes
-  static constexpr uint32_t kCrypDataBytes = 276;
 
   // file: the object written through, owned by the caller. partLimit: tests lower it to cross into
   // "AVIX" parts with a few kilobytes.

@@ -1,9 +1,8 @@
 #include "storage/card/PhysicalDisk.h"
 
-#include <sys/statvfs.h>
-
 #include <cctype>
 
+#include "platform/DiskSize.h"
 #include "platform/DriveTable.h"
 
 namespace {
@@ -16,9 +15,7 @@ bool IsDriveRoot(const std::string& path) {
 }
 
 int64_t VolumeBytes(const std::string& mountedPath) {
-  struct statvfs st {};
-  if (::statvfs(mountedPath.c_str(), &st) != 0) return 0;
-  return static_cast<int64_t>(st.f_blocks) * static_cast<int64_t>(st.f_frsize);
+  return static_cast<int64_t>(platform::MountedVolumeBytes(mountedPath).value_or(0));
 }
 
 }  // namespace

@@ -1,11 +1,7 @@
 #include "storage/card/QDiskFileIO.h"
 
 #include <atomic>
-#include <cerrno>
 #include <cstring>
-
-#include "platform/DriveTable.h"
-#include "platform/Trace.h"
 
 using platform::kSectorSize;
 
@@ -13,9 +9,16 @@ namespace {
 
 std::atomic<CardFileSystemHook*> g_cardFileSystem{nullptr};
 
-constexpr int kMaxDriveNumber = platform::kMaxDrives - 1;
-
 }  // namespace
+
+const SectorDeviceTraces QDiskFileIO::kTraces = {
+    "QDiskFileIO::OpenDevice - CreateFile GetLastError= %x\n",
+    "QDiskFileIO::ReadDevice - ReadFile GetLastError= %x\n",
+    "QDiskFileIO::WriteDevice - m_hDevice == INVALID_HANDLE_VALUE\n",
+    "QDiskFileIO::WriteDevice - WriteDevice GetLastError= %x\n",
+    "QDiskFileIO::WriteDevice - repair address = %x\n",
+    "QDiskFileIO::WriteDevice - address = %x error=%x\n",
+};
 
 CardFileSystemHook* RegisterCardFileSystem(CardFileSystemHook* fileSystem) {
   return g_cardFileSystem.exchange(fileSystem);
@@ -43,16 +46,15 @@ intptr_t QDiskFileIO::Open(const std::string& name, const std::string& mode) {
   CardFileSystemHook* fileSystem = RegisteredCardFileSystem();
   if (!fileSystem || IsOpen()) return 0;
   if (fileSystem->OpenFile(name, this, m) != 0) return 0;
-  std::lock_guard lock(m_deviceLock);
-  return reinterpret_cast<intptr_t>(m_hDevice.get());
+  return reinterpret_cast<intptr_t>(this);
 }
 
 int32_t QDiskFileIO::Close() {
   bool flushed = true;
   {
     std::lock_guard lock(m_deviceLock);
-    if (!m_hDevice) return 0;
-    flushed = CloseDeviceLocked();
+    if (!m_device.IsDeviceOpen()) return 0;
+    flushed = m_device.CloseDevice();
     m_base = 0;
     m_position = 0;
     m_cachedSector = -1;
@@ -66,7 +68,12 @@ int32_t QDiskFileIO::Close() {
 
 bool QDiskFileIO::IsOpen() {
   std::lock_guard lock(m_deviceLock);
-  return m_hDevice != nullptr;
+  return m_device.IsDeviceOpen();
+}
+
+int32_t QDiskFileIO::Error() {
+  std::lock_guard lock(m_deviceLock);
+  return m_device.LastError();
 }
 
 void QDiskFileIO::SetRange(uint64_t base, uint32_t size) {
@@ -102,12 +109,12 @@ int64_t QDiskFileIO::Position(int32_t which) {
 }
 
 bool QDiskFileIO::ReadSpan(uint64_t sector, uint8_t* buffer, uint64_t span) {
-  return SeekDeviceLocked(sector, 0, nullptr) && ReadDeviceLocked(buffer, static_cast<uint32_t>(span));
+  return m_device.ReadAt(sector, buffer, static_cast<uint32_t>(span));
 }
 
 uint32_t QDiskFileIO::Read(void* destination, uint32_t count) {
   std::lock_guard lock(m_deviceLock);
-  if (!m_hDevice) return 0;
+  if (!m_device.IsDeviceOpen()) return 0;
   auto* out = static_cast<uint8_t*>(destination);
   const uint64_t a = m_base + m_position;
   const uint64_t r = a % kSectorSize;
@@ -136,13 +143,13 @@ uint32_t QDiskFileIO::Read(void* destination, uint32_t count) {
 
 int32_t QDiskFileIO::Write(const void* source, uint32_t count) {
   std::lock_guard lock(m_deviceLock);
-  if (!m_hDevice) return -1;
+  if (!m_device.IsDeviceOpen()) return -1;
   if (m_position > m_size || count > m_size - m_position) return -1;
   // The bytes go to the file's own sectors at base + position (where SeekSector put the drive), never
   // to wherever an earlier read left the drive.
   const uint64_t address = m_base + m_position;
   if (address % kSectorSize != 0 || count % kSectorSize != 0) return -1;
-  if (!SeekDeviceLocked(address, 0, nullptr) || !WriteDeviceLocked(source, count)) return -1;
+  if (!m_device.WriteAt(address, source, count)) return -1;
   // the cached sector may hold what was just overwritten
   if (m_cachedSector >= 0 && static_cast<uint64_t>(m_cachedSector) >= address &&
       static_cast<uint64_t>(m_cachedSector) < address + count) {
@@ -153,110 +160,37 @@ int32_t QDiskFileIO::Write(const void* source, uint32_t count) {
 
 int64_t QDiskFileIO::SeekSector(int64_t offset, uint32_t origin) {
   std::lock_guard lock(m_deviceLock);
-  if (!m_hDevice) return -1;
+  if (!m_device.IsDeviceOpen()) return -1;
   // Only positions inside the file: a position before it would let the next Write reach the end of
   // the recording in front of it.
   if (offset < 0 || static_cast<uint64_t>(offset) > m_size) return -1;
   const uint64_t address = m_base + static_cast<uint64_t>(offset);
   if (address % kSectorSize != 0) return 0;
   m_position = static_cast<uint64_t>(offset);
-  return SeekDeviceLocked(address, origin, nullptr) ? offset : -1;
+  return m_device.SeekDevice(address, origin) ? offset : -1;
 }
 
 bool QDiskFileIO::OpenDevice(int driveNumber, platform::RawDevice::Access access) {
   std::lock_guard lock(m_deviceLock);
-  int error = 0;
-  std::unique_ptr<platform::RawDevice> device;
-  if (m_hDevice) {
-    error = EBUSY;  // the object must be closed first
-  } else if (driveNumber < 0 || driveNumber > kMaxDriveNumber) {
-    error = ENODEV;
-  } else if (const auto drive = platform::DriveTable::FindByNumber(driveNumber); !drive) {
-    error = ENODEV;
-  } else {
-    device = std::make_unique<platform::RawDevice>();
-    if (!device->Open(drive->diskPath, access)) error = device->LastError();
-  }
-  if (error) {
-    m_lastError = error;
-    KRB_TRACE("QDiskFileIO::OpenDevice - CreateFile GetLastError= %x\n", static_cast<unsigned>(error));
-    return false;
-  }
-  m_hDevice = std::move(device);
-  m_written = false;
-  m_lastError = 0;
-  return true;
-}
-
-bool QDiskFileIO::CloseDeviceLocked() {
-  if (!m_hDevice) return true;
-  // only a handle that wrote has anything to flush; card files are mostly read
-  bool flushed = true;
-  if (m_written && !m_hDevice->Sync()) {
-    m_lastError = m_hDevice->LastError();
-    flushed = false;
-  }
-  m_hDevice.reset();
-  m_written = false;
-  return flushed;
+  return m_device.OpenDevice(driveNumber, access);
 }
 
 void QDiskFileIO::CloseDevice() {
   std::lock_guard lock(m_deviceLock);
-  CloseDeviceLocked();
-}
-
-bool QDiskFileIO::ReadDeviceLocked(void* buffer, uint32_t count) {
-  if (!m_hDevice) return false;
-  const int64_t done = m_hDevice->Read(buffer, count);
-  if (done == static_cast<int64_t>(count)) return true;
-  m_lastError = done < 0 ? m_hDevice->LastError() : EIO;
-  KRB_TRACE("QDiskFileIO::ReadDevice - ReadFile GetLastError= %x\n", static_cast<unsigned>(m_lastError));
-  return false;
-}
-
-bool QDiskFileIO::WriteDeviceLocked(const void* buffer, uint32_t count) {
-  if (!m_hDevice) {
-    KRB_TRACE("QDiskFileIO::WriteDevice - m_hDevice == INVALID_HANDLE_VALUE\n");
-    return false;
-  }
-  m_written = true;
-  const int64_t done = m_hDevice->Write(buffer, count);
-  if (done == static_cast<int64_t>(count)) return true;
-  m_lastError = done < 0 ? m_hDevice->LastError() : EIO;
-  KRB_TRACE("QDiskFileIO::WriteDevice - WriteDevice GetLastError= %x\n", static_cast<unsigned>(m_lastError));
-  return false;
-}
-
-bool QDiskFileIO::SeekDeviceLocked(uint64_t address, uint32_t origin, int64_t* newPosition) {
-  if (!m_hDevice) return false;
-  if (address % kSectorSize != 0) {
-    address -= address % kSectorSize;
-    KRB_TRACE("QDiskFileIO::WriteDevice - repair address = %x\n", static_cast<uint32_t>(address));
-  }
-  // only positioning from the start of the drive is supported
-  if (origin != 0) {
-    m_lastError = EINVAL;
-    KRB_TRACE("QDiskFileIO::WriteDevice - address = %x error=%x\n", static_cast<uint32_t>(address),
-              static_cast<unsigned>(EINVAL));
-    return false;
-  }
-  m_hDevice->Seek(address);
-  if (newPosition) *newPosition = static_cast<int64_t>(address);
-  return true;
+  m_device.CloseDevice();
 }
 
 bool QDiskFileIO::ReadDevice(void* buffer, uint32_t count) {
   std::lock_guard lock(m_deviceLock);
-  return ReadDeviceLocked(buffer, count);
+  return m_device.ReadDevice(buffer, count);
 }
 
 bool QDiskFileIO::WriteDevice(const void* buffer, uint32_t count) {
   std::lock_guard lock(m_deviceLock);
-  return WriteDeviceLocked(buffer, count);
+  return m_device.WriteDevice(buffer, count);
 }
 
 bool QDiskFileIO::SeekDevice(uint64_t address, uint32_t origin, int64_t* newPosition) {
   std::lock_guard lock(m_deviceLock);
-  return SeekDeviceLocked(address, origin, newPosition);
+  return m_device.SeekDevice(address, origin, newPosition);
 }

@@ -1,8 +1,7 @@
 // A file on the card's recording volume: a window of bytes on the raw card (a base address and a
 // size), read and written through a handle on the physical drive in whole 512-byte sectors, with a
 // cache of one sector. The card file system finds a card file by name and opens it into this object
-// (see CardFileSystemHook); the card file system itself derives from this class and uses the same
-// sector-level operations on its own handle.
+// (see CardFileSystemHook).
 #pragma once
 
 #include <cstdint>
@@ -10,6 +9,7 @@
 #include <mutex>
 
 #include "platform/RawDevice.h"
+#include "storage/card/StoReader.h"
 #include "storage/fileio/FileIOInstance.h"
 
 class QDiskFileIO;
@@ -53,7 +53,7 @@ class QDiskFileIO : public FileIOInstance {
   int32_t Close() override;
   bool IsOpen() override;
   int64_t Tell() override { return static_cast<int64_t>(m_position); }
-  int32_t Error() override { return m_lastError; }
+  int32_t Error() override;
   int32_t Eof() override { return 0; }
   // A card file carries no cipher.
   bool SetCrypto(int32_t, const char*) override { return false; }
@@ -80,28 +80,20 @@ class QDiskFileIO : public FileIOInstance {
   bool WriteDevice(const void* buffer, uint32_t count);
   bool SeekDevice(uint64_t address, uint32_t origin, int64_t* newPosition = nullptr);
 
- protected:
-  // Every operation above takes this lock around its use of the handle, so the card file system may
-  // close (CloseDevice) the handle of a file that another thread is reading when the card is let go;
-  // that thread's next operation then finds no handle and fails. A derived class that works on
-  // Device() directly holds the lock meanwhile.
-  std::mutex& DeviceLock() const { return m_deviceLock; }
-  platform::RawDevice* Device() const { return m_hDevice.get(); }
+ // The card file system's, the card watch's and every card file's texts for their drive handles.
+  static const SectorDeviceTraces kTraces;
 
  private:
-  bool SeekDeviceLocked(uint64_t address, uint32_t origin, int64_t* newPosition);
-  bool ReadDeviceLocked(void* buffer, uint32_t count);
-  bool WriteDeviceLocked(const void* buffer, uint32_t count);
-  bool CloseDeviceLocked();  // false when what the handle wrote could not be flushed
   bool ReadSpan(uint64_t sector, uint8_t* buffer, uint64_t span);
 
+  // Every operation takes this lock around its use of the handle, so the card file system may close
+  // (CloseDevice) the handle of a file that another thread is reading when the card is let go; that
+  // thread's next operation then finds no handle and fails.
   mutable std::mutex m_deviceLock;
-  std::unique_ptr<platform::RawDevice> m_hDevice;  // none: the invalid handle
+  CStoReader m_device{kTraces};
   uint64_t m_base = 0;
   uint64_t m_position = 0;  // counted from base
   uint32_t m_size = 0;
   uint8_t m_cache[platform::kSectorSize] = {};
   int64_t m_cachedSector = -1;  // absolute address of the sector the cache holds, -1 for none
-  bool m_written = false;       // the handle wrote something that closing must flush
-  int32_t m_lastError = 0;
 };

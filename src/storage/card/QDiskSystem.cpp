@@ -1,5 +1,4 @@
 #include "storage/card/QDiskSystem.h"
-#include "platform/LittleEndian.h"
 
 #include <cerrno>
 #include <cstring>
@@ -7,14 +6,13 @@
 #include <thread>
 
 #include "platform/DriveTable.h"
+#include "platform/LittleEndian.h"
 #include "platform/RawDevice.h"
 #include "platform/Trace.h"
 
 namespace {
 
 constexpr uint32_t kSector = platform::kSectorSize;
-constexpr uint16_t kBootSignature = 0xAA55;
-constexpr uint32_t kMaxFat32Sectors = 0xFFFFF;
 constexpr uint8_t kAttrDirectory = 0x10;
 constexpr uint8_t kAttrArchive = 0x20;
 constexpr uint8_t kAttrSkipped = 0x80;  // treated like the directory bit
@@ -25,19 +23,15 @@ std::atomic<int64_t> g_watchTickMs{100};
 
 using platform::Le16;
 using platform::Le32;
-bool TextAt(const uint8_t* sector, size_t at, const char* text) { return std::memcmp(sector + at, text, std::strlen(text)) == 0; }
-bool HasSignature(const uint8_t* sector) { return Le16(sector + 510) == kBootSignature; }
 
-// What a boot sector says its layout is: '1' FAT12/16, '3' FAT32, '0' refused. The FAT12/16 text
-// sits at offset 54, the FAT32 one at 82; the recording volume also names itself "PZFS " or "PZFAT".
-// subtype tells FAT12 (1), FAT16 (2) and the FAT32 family (3) apart for the traces.
-char BootSectorType(const uint8_t* s, bool recordingVolume, int* subtype) {
-  if (TextAt(s, 54, "FAT12")) return *subtype = 1, '1';
-  if (TextAt(s, 54, "FAT16")) return *subtype = 2, '1';
-  *subtype = 3;
-  if (TextAt(s, 82, "FAT32")) return '3';
-  if (recordingVolume && (TextAt(s, 82, "PZFS ") || TextAt(s, 82, "PZFAT"))) return '3';
-  *subtype = 0;
+// The type code the card file system keeps: '1' FAT12/16 layout, '3' FAT32 layout, '0' refused.
+char TypeCode(BootSectorType type) {
+  switch (type) {
+    case BootSectorType::Fat12:
+    case BootSectorType::Fat16: return '1';
+    case BootSectorType::Fat32: return '3';
+    case BootSectorType::Refused: break;
+  }
   return '0';
 }
 
@@ -90,7 +84,7 @@ QDiskSystem::~QDiskSystem() {
   StopWatch();
   Uninit();
   if (RegisteredCardFileSystem() == this) RegisterCardFileSystem(nullptr);
-  CloseDevice();
+  CloseDrive();
 }
 
 QDiskSystem& QDiskSystem::Instance() {
@@ -105,36 +99,49 @@ void QDiskSystem::SetCardRemovedCallback(CardRemovedCallback callback) {
   m_cardRemoved = std::move(callback);
 }
 
+bool QDiskSystem::OpenDrive() {
+  std::lock_guard<std::mutex> guard(m_deviceLock);
+  m_device.CloseDevice();
+  return m_device.OpenDevice(m_physicalID.load(), platform::RawDevice::Access::ReadWrite);
+}
+
+void QDiskSystem::CloseDrive() {
+  std::lock_guard<std::mutex> guard(m_deviceLock);
+  m_device.CloseDevice();
+}
+
 bool QDiskSystem::ReadAt(uint64_t address, void* buffer, uint32_t count) {
-  return SeekDevice(address, 0) && ReadDevice(buffer, count);
+  std::lock_guard<std::mutex> guard(m_deviceLock);
+  return m_device.ReadAt(address, buffer, count);
+}
+
+uint64_t QDiskSystem::CardSize() {
+  std::lock_guard<std::mutex> guard(m_deviceLock);
+  return m_device.DeviceSize();
 }
 
 int32_t QDiskSystem::FailInit(int32_t code) {
-  CloseDevice();
+  CloseDrive();
   m_physicalID.store(-1);
   return code;
 }
 
 int32_t QDiskSystem::Init(char driveLetter, int32_t mode) {
-  // 1.
   if (IsInitialized()) Uninit();
-  // 2.-3.
+  // resolve the drive letter to the physical drive and its partition
   if (!GetDriveIDs(driveLetter)) {
     KRB_TRACE("QDiskSystem::Init() - Open drive %c failed \n", driveLetter);
     return FailInit(kErrDrive);
   }
   KRB_TRACE("QDiskSystem::Init() - Open drive %c , Physical ID %d , Partition ID %d \n", driveLetter,
             m_physicalID.load(), m_partitionID);
-  // 4.
+  // mode 0 only selects the drive and watches it; mode 1 also reads the card
   if (mode == 1) {
-    // 5.
-    CloseDevice();
-    if (!OpenDevice(m_physicalID.load(), platform::RawDevice::Access::ReadWrite)) {
+    if (!OpenDrive()) {
       KRB_TRACE("QDiskSystem::Init() - Open Physical ID %d failed \n", m_physicalID.load());
-      const int error = Error();
+      const int error = m_device.LastError();
       return FailInit(error == EACCES || error == EPERM ? kErrAccessDenied : kErrPhysical);
     }
-    // 6.-9.
     if (!LoadMBR()) {
       KRB_TRACE("QDiskSystem::Init() - Load MBR failed \n");
       return FailInit(kErrMBR);
@@ -152,7 +159,7 @@ int32_t QDiskSystem::Init(char driveLetter, int32_t mode) {
       return FailInit(kErrFileEntry);
     }
   }
-  // 10. the handle stays open for later LoadFileEntry calls
+  // the handle stays open for later LoadFileEntry calls
   Start();
   return 0;
 }
@@ -177,10 +184,10 @@ bool QDiskSystem::GetDriveIDs(char driveLetter) {
 bool QDiskSystem::LoadMBR() {
   if (!ReadAt(0, m_mbr.data(), kSector)) {
     KRB_TRACE("QDiskSystem::LoadMBR() - Read MBR data failed \n");
-    CloseDevice();
+    CloseDrive();
     return false;
   }
-  if (!HasSignature(m_mbr.data())) {
+  if (!HasBootSignature(m_mbr.data())) {
     KRB_TRACE("QDiskSystem::LoadMBR() - Signature !=0xAA55 \n");
     return false;
   }
@@ -189,97 +196,92 @@ bool QDiskSystem::LoadMBR() {
 
 bool QDiskSystem::LoadVBR() {
   m_firstType = m_volumeType = '0';
+  m_volumeLayout = BootSectorType::Refused;
   // the first partition: sector 0, or sector 1 when sector 0 gives no 32-bit total-sector count
   if (!ReadAt(0, m_firstBoot.data(), kSector)) {
     KRB_TRACE("QDiskSystem::LoadVBR() - Read first partition failed 1\n");
-    CloseDevice();
+    CloseDrive();
     return false;
   }
-  if (!HasSignature(m_firstBoot.data())) {
+  if (!HasBootSignature(m_firstBoot.data())) {
     KRB_TRACE("QDiskSystem::LoadVBR() - Signature != 0xAA55 \n");
     return false;
   }
   if (Le32(m_firstBoot.data() + 32) == 0 && !ReadAt(kSector, m_firstBoot.data(), kSector)) {
     KRB_TRACE("QDiskSystem::LoadVBR() - Read First Partition Failed 2\n");
-    CloseDevice();
+    CloseDrive();
     return false;
   }
-  int subtype = 0;
-  const char firstType = BootSectorType(m_firstBoot.data(), false, &subtype);
-  if (firstType == '0') {
+  const BootSectorType firstType = TypeOfBootSector(m_firstBoot.data(), false);
+  if (firstType == BootSectorType::Refused) {
     KRB_TRACE("QDiskSystem::LoadVBR() - Unknown File System Type 1\n");
     return false;
   }
-  if (!HasSignature(m_firstBoot.data())) {
-    KRB_TRACE("QDiskSystem::LoadVBR() - bs_fat_1.bs_fat1.Signature !=0xAA55 1-%d\n", subtype);
+  if (!HasBootSignature(m_firstBoot.data())) {
+    KRB_TRACE("QDiskSystem::LoadVBR() - bs_fat_1.bs_fat1.Signature !=0xAA55 1-%d\n", static_cast<int>(firstType));
     return false;
   }
-  m_firstType = firstType;
+  m_firstType = TypeCode(firstType);
 
   // the recording volume
   if (!ReadAt(VBR_START_ADDR, m_volumeBoot.data(), kSector)) {
     KRB_TRACE("QDiskSystem::LoadVBR() - Read Second Partition Failed \n");
-    CloseDevice();
+    CloseDrive();
     return false;
   }
-  const char volumeType = BootSectorType(m_volumeBoot.data(), true, &subtype);
-  if (volumeType == '0') {
+  const BootSectorType volumeType = TypeOfBootSector(m_volumeBoot.data(), true);
+  if (volumeType == BootSectorType::Refused) {
     KRB_TRACE("QDiskSystem::LoadVBR() - Unknown File System Type 2\n");
     return false;
   }
-  if (!HasSignature(m_volumeBoot.data())) {
-    KRB_TRACE("QDiskSystem::LoadVBR() - bs_fat_1.bs_fat1.Signature !=0xAA55 2-%d\n", subtype);
+  if (!HasBootSignature(m_volumeBoot.data())) {
+    KRB_TRACE("QDiskSystem::LoadVBR() - bs_fat_1.bs_fat1.Signature !=0xAA55 2-%d\n", static_cast<int>(volumeType));
     return false;
   }
-  m_volumeType = volumeType;
+  m_volumeType = TypeCode(volumeType);
+  m_volumeLayout = volumeType;
   return true;
 }
 
 bool QDiskSystem::IsPZDisk() const {
-  const size_t label = m_firstType == '3' ? 71 : 43;
-  return TextAt(m_firstBoot.data(), label, "PZFS");
+  return HasRecorderLabel(m_firstBoot.data(), m_firstType == '3' ? kLabelOffsetFat32 : kLabelOffsetFat16);
 }
 
-uint32_t QDiskSystem::DataAreaOffset() const {
-  const uint8_t* s = m_volumeBoot.data();
-  if (Le16(s + 11) != kSector) return 0;
-  uint32_t fatSectors = 0;
-  if (m_volumeType == '3') {
-    fatSectors = Le32(s + 36);
-    if (fatSectors > kMaxFat32Sectors) return 0;
-  } else {
-    fatSectors = Le16(s + 22);
-  }
-  // unsigned 32-bit, as the recorder computes it
-  return (Le16(s + 14) + static_cast<uint32_t>(s[16]) * fatSectors) * kSector;
+// The recorder computes the offset in 32 bits; one that does not fit is refused rather than wrapped
+// onto some other place of the card.
+std::optional<uint64_t> QDiskSystem::DataAreaOffset() const {
+  const std::optional<uint32_t> sectors = DataStartSector(m_volumeBoot.data(), m_volumeLayout);
+  if (!sectors) return std::nullopt;
+  const uint64_t bytes = static_cast<uint64_t>(*sectors) * kSector;
+  if (bytes == 0 || bytes > UINT32_MAX) return std::nullopt;
+  return bytes;
 }
 
 int32_t QDiskSystem::LoadFileEntry() {
   std::lock_guard<std::mutex> guard(m_listLock);
-  // 1.
   m_entries.clear();
-  // 2.
-  const uint32_t offset = DataAreaOffset();
-  if (offset == 0) {
+  // the directory's address, from the recording volume's boot sector
+  const std::optional<uint64_t> offset = DataAreaOffset();
+  if (!offset) {
     KRB_TRACE("QDiskSystem::LoadFileEntry() - Get VBR Size 0 \n");
     return -1;
   }
-  m_dirAddr = VBR_START_ADDR + offset;
-  // 3.
-  std::vector<uint8_t> dir(kDirEntryCount * kDirEntrySize);
-  if (!ReadAt(m_dirAddr, dir.data(), static_cast<uint32_t>(dir.size()))) {
+  m_dirAddr = VBR_START_ADDR + *offset;
+  std::vector<uint8_t> dir(kDirectoryBytes);
+  if (!ReadAt(m_dirAddr, dir.data(), kDirectoryBytes)) {
     KRB_TRACE("QDiskSystem::LoadFileEntry() - Read File Entry Failed \n");
-    CloseDevice();
+    CloseDrive();
     return -1;
   }
-  // 4.
+  // archive entries are kept; directories, entries with the bit treated like it, and every other
+  // entry (free, deleted, plain) are passed over
   for (uint32_t i = 0; i < kDirEntryCount; ++i) {
     const uint8_t* e = &dir[i * kDirEntrySize];
     const uint8_t attr = e[11];
     if (attr & (kAttrDirectory | kAttrSkipped)) continue;
     if (attr & kAttrArchive) m_entries.push_back(DirFileEntry::FromCard(e));
   }
-  // 5. An unreadable lock map is listed as zeros, and remembered as unknown.
+  // An unreadable lock map is listed as zeros, and remembered as unknown.
   std::array<uint8_t, kSector> lockMap{};
   const bool lockMapRead = ReadAt(m_dirAddr + kLockMapOffset, lockMap.data(), kSector);
   if (!lockMapRead) {
@@ -287,15 +289,13 @@ int32_t QDiskSystem::LoadFileEntry() {
     lockMap.fill(0);
   }
   m_lockMapKnown.store(lockMapRead);
-  // 6.
+  // the i-th kept entry owns lock-map word i
   for (size_t i = 0; i < m_entries.size(); ++i) {
     const uint16_t word = Le16(&lockMap[2 * i]);
     m_entries[i].lockHigh = static_cast<uint8_t>(word >> 8);
     m_entries[i].index = static_cast<uint8_t>(i);
     m_entries[i].lockLow = word & 0xFF;
   }
-  // 7.
-  SeekDevice(0, 0);
   return 0;
 }
 
@@ -312,9 +312,9 @@ size_t QDiskSystem::OpenFileCount() const {
 int32_t QDiskSystem::OpenFile(const std::string& name, QDiskFileIO* file, char mode) {
   if (!file) return -1;
   std::lock_guard<std::mutex> guard(m_listLock);
-  // 1.
   if (m_entries.empty() || !IsInitialized()) return -1;
-  // 2. the entry's bytes as text up to the first zero byte, compared in the first 8 characters
+  // the first kept entry whose bytes, as text up to the first zero byte, agree with the name in the
+  // first 8 characters
   const DirFileEntry* found = nullptr;
   for (const DirFileEntry& e : m_entries) {
     char text[kDirEntrySize + 1] = {};
@@ -330,19 +330,14 @@ int32_t QDiskSystem::OpenFile(const std::string& name, QDiskFileIO* file, char m
   // behind the root cluster (the directory, lock map and settings sector) and inside the card, or a
   // file opened for writing could overwrite the volume's tables.
   const uint32_t cluster = found->FirstCluster();
-  const uint32_t size = std::min(found->size, kCardFileWindow);
+  const uint32_t size = std::min(found->size, kRecordingSlotBytes);
   if (cluster < kFirstRecordingCluster) return -1;
-  const uint64_t base = m_dirAddr + (static_cast<uint64_t>(cluster) - 2) * kCardClusterBytes;
-  uint64_t cardSize = 0;
-  {
-    std::lock_guard<std::mutex> device(DeviceLock());
-    if (Device()) cardSize = Device()->Size().value_or(0);
-  }
+  const uint64_t base = m_dirAddr + (static_cast<uint64_t>(cluster) - kRootCluster) * kCardClusterBytes;
+  const uint64_t cardSize = CardSize();
   if (base > cardSize || size > cardSize - base) return -1;
-  // open the file's own handle on the physical drive
+  // the file's own handle on the physical drive
   if (!file->OpenDevice(m_physicalID.load(), platform::RawDevice::Access::ReadWrite)) return -1;
   file->SetRange(base, size);
-  // 5.
   m_openFiles.push_back({file, mode});
   return 0;
 }
@@ -380,17 +375,16 @@ void QDiskSystem::Uninit() {
   }
   m_physicalID.store(-1);
   if (IsAlive()) StopWatch();
-  CloseDevice();
+  CloseDrive();
 }
 
 bool QDiskSystem::ProbeCard() {
   // read-only: the watch only looks, and must never hold the card open for writing
-  QDiskFileIO probe;
+  CStoReader probe(QDiskFileIO::kTraces);
   uint8_t sector[kSector];
   const int32_t drive = m_physicalID.load();
   if (drive < 0) return true;
-  return probe.OpenDevice(drive, platform::RawDevice::Access::ReadOnly) && probe.SeekDevice(0, 0) &&
-         probe.ReadDevice(sector, kSector);
+  return probe.OpenDevice(drive, platform::RawDevice::Access::ReadOnly) && probe.ReadAt(0, sector, kSector);
 }
 
 uint32_t QDiskSystem::Run(TevThread<QDiskSystem>*) {

@@ -11,23 +11,15 @@
 #include <cstdint>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "storage/card/BootSector.h"
+#include "storage/card/CardLayout.h"
 #include "storage/card/QDiskFileIO.h"
+#include "storage/card/StoReader.h"
 #include "storage/threads/TevThread.h"
-
-constexpr uint64_t VBR_START_ADDR = 0x8000000;  // the recording volume's boot sector, 128 MiB into the card
-constexpr uint32_t kDirEntryCount = 256;         // the directory: 8 KiB in front of the lock map
-constexpr uint32_t kDirEntrySize = 32;
-constexpr uint32_t kLockMapOffset = 0x2000;      // from the directory
-constexpr uint32_t kCardClusterBytes = 32768;    // clusters are taken as 32 KiB whatever the volume says
-constexpr uint32_t kCardFileWindow = 0x8000000;  // a recording file never reaches beyond its 128 MiB slot
-constexpr uint32_t kFirstRecordingCluster = 3;   // cluster 2 is the root cluster
-
-// Lock-map word, high byte: the recording's event flags; either bit makes it locked.
-constexpr uint8_t kLockManualBit = 0x02;
-constexpr uint8_t kLockShockBit = 0x08;
 
 // One kept directory entry as the card file system hands it on: the card's 32-byte entry with the
 // attribute, byte 12 and the write date replaced by the lock-map word and the entry's lock-map slot.
@@ -58,7 +50,7 @@ struct IO_LIST {
   char mode = 'r';  // 'r' or 'w'
 };
 
-class QDiskSystem : public QDiskFileIO, public TevThread<QDiskSystem>, public CardFileSystemHook {
+class QDiskSystem : public TevThread<QDiskSystem>, public CardFileSystemHook {
  public:
   using CardRemovedCallback = std::function<void(int32_t)>;
 
@@ -106,17 +98,22 @@ class QDiskSystem : public QDiskFileIO, public TevThread<QDiskSystem>, public Ca
   bool LoadMBR();
   bool LoadVBR();
   bool IsPZDisk() const;
-  uint32_t DataAreaOffset() const;
+  std::optional<uint64_t> DataAreaOffset() const;
+  // This object's own handle on the physical drive, which stays open for later directory reloads.
+  bool OpenDrive();
+  void CloseDrive();
   bool ReadAt(uint64_t address, void* buffer, uint32_t count);
+  uint64_t CardSize();
   bool ProbeCard();
   void StopWatch();
   int32_t FailInit(int32_t code);
 
-  std::array<uint8_t, 512> m_mbr{};
-  std::array<uint8_t, 512> m_firstBoot{};
-  std::array<uint8_t, 512> m_volumeBoot{};
+  std::array<uint8_t, platform::kSectorSize> m_mbr{};
+  std::array<uint8_t, platform::kSectorSize> m_firstBoot{};
+  std::array<uint8_t, platform::kSectorSize> m_volumeBoot{};
   char m_firstType = '0';   // '1' FAT12/16 layout, '3' FAT32 layout, '0' refused
   char m_volumeType = '0';
+  BootSectorType m_volumeLayout = BootSectorType::Refused;
   std::vector<DirFileEntry> m_entries;
   std::atomic<int32_t> m_physicalID{-1};
   int32_t m_partitionID = -1;
@@ -127,6 +124,8 @@ class QDiskSystem : public QDiskFileIO, public TevThread<QDiskSystem>, public Ca
   std::atomic<bool> m_lockMapKnown{false};
   std::atomic<uint64_t> m_probes{0};
 
+  std::mutex m_deviceLock;            // guards m_device, taken after m_listLock
+  CStoReader m_device{QDiskFileIO::kTraces};
   mutable std::mutex m_listLock;      // guards m_entries and m_openFiles
   mutable std::mutex m_callbackLock;  // guards m_cardRemoved
   std::mutex m_wakeLock;              // lets Uninit cut the watch's sleep short

@@ -17,6 +17,7 @@
 #include "platform/RawDevice.h"
 #include "platform/TimeZone.h"
 #include "platform/Trace.h"
+#include "storage/card/BootSector.h"
 
 using platform::kSectorSize;
 
@@ -37,7 +38,6 @@ constexpr uint32_t kFatRunSectors = 64;        // FATs are written 32 KiB at a t
 constexpr uint32_t kVolumeId = 0x12345678;
 constexpr uint32_t kFat32EntryMask = 0x0FFFFFFF;
 constexpr uint32_t kFat32EndOfChain = 0x0FFFFFFF;
-constexpr uint32_t kFat32MaxSectorsPerFat = 0xFFFFF;
 constexpr uint32_t kRecordingSectorsPerCluster = 64;
 
 // ---- CHS table: sector counts up to (inclusive), heads, sectors per track
@@ -61,8 +61,6 @@ using platform::Le16;
 using platform::Le32;
 using platform::Put16;
 using platform::Put32;
-
-bool HasSignature(const uint8_t* sector) { return sector[510] == 0x55 && sector[511] == 0xAA; }
 
 void Report(FormatProgressCB callback, void* context, int percent) {
   if (callback) callback(context, percent);
@@ -97,8 +95,7 @@ std::vector<uint8_t> CDiskSystem::MakePcAreaTemplate() {
   b[38] = 0x29;
   std::memcpy(b + 43, "PZFSFATDISK", 11);
   std::memcpy(b + 54, "FAT16   ", 8);
-  b[510] = 0x55;
-  b[511] = 0xAA;
+  PutBootSignature(b);
   const uint8_t fatStart[] = {0xF8, 0xFF, 0xFF, 0xFF};
   std::memcpy(b + kPcAreaFat1Sector * kSectorSize, fatStart, 4);
   std::memcpy(b + kPcAreaFat2Sector * kSectorSize, fatStart, 4);
@@ -151,14 +148,6 @@ bool CDiskSystem::GetCardInfo(char driveLetter, int* physicalDrive, int* partiti
   return true;
 }
 
-bool CDiskSystem::WriteAt(uint64_t address, const void* buffer, uint32_t count) {
-  return SeekDevice(address, 0) && WriteDevice(buffer, count);
-}
-
-bool CDiskSystem::ReadAt(uint64_t address, void* buffer, uint32_t count) {
-  return SeekDevice(address, 0) && ReadDevice(buffer, count);
-}
-
 bool CDiskSystem::WriteFAT32Volume(uint64_t cardSectors, int mode, FormatProgressCB callback, void* context) {
   if (mode != 1 && mode != 2) return false;
   // 1.
@@ -205,16 +194,14 @@ bool CDiskSystem::WriteFAT32Volume(uint64_t cardSectors, int mode, FormatProgres
   Put32(boot + 67, kVolumeId);
   std::memcpy(boot + 71, "NO NAME", 7);  // and four zero bytes
   std::memcpy(boot + 82, mode == 1 ? "FAT32   " : "PZFS    ", 8);
-  boot[510] = 0x55;
-  boot[511] = 0xAA;
+  PutBootSignature(boot);
   // 4. FSInfo, the backups, and then sector 0 made invalid until the volume is complete
   uint8_t* fsInfo = boot + kFsInfoSector * kSectorSize;
   std::memcpy(fsInfo, "RRaA", 4);
   std::memcpy(fsInfo + 484, "rrAa", 4);
   Put32(fsInfo + 488, 0xFFFFFFFF);  // free count not given
   Put32(fsInfo + 492, 2);           // next free cluster
-  fsInfo[510] = 0x55;
-  fsInfo[511] = 0xAA;
+  PutBootSignature(fsInfo);
   std::memcpy(boot + kBackupBootSector * kSectorSize, boot, kSectorSize);
   std::memcpy(boot + kBackupFsInfoSector * kSectorSize, fsInfo, kSectorSize);
   boot[13] = 0;
@@ -248,8 +235,7 @@ bool CDiskSystem::WriteFAT32Volume(uint64_t cardSectors, int mode, FormatProgres
   uint8_t sector0[kSectorSize];
   if (!ReadAt(start * kSectorSize, sector0, kSectorSize)) return false;
   sector0[13] = static_cast<uint8_t>(spc);
-  sector0[510] = 0x55;
-  sector0[511] = 0xAA;
+  PutBootSignature(sector0);
   if (!WriteAt(start * kSectorSize, sector0, kSectorSize)) return false;
   // 9.
   if (mode == 1) Report(callback, context, kProgressDone);
@@ -257,39 +243,27 @@ bool CDiskSystem::WriteFAT32Volume(uint64_t cardSectors, int mode, FormatProgres
 }
 
 uint32_t CDiskSystem::PrepareRecordArea(uint64_t cardSectors, uint8_t* buffer1, uint8_t* buffer2, bool build) {
-  // 1.
+  // the recording volume's boot sector
   if (!ReadAt(VBR_START_ADDR, buffer1, kSectorSize)) {
     CloseDevice();
     return 0;
   }
   const uint8_t* b = buffer1;
-  // 2-3.
-  if (!HasSignature(b)) return 0;
-  int type = 0;
-  if (std::memcmp(b + 54, "FAT12", 5) == 0) {
-    type = 1;
-  } else if (std::memcmp(b + 54, "FAT16", 5) == 0) {
-    type = 2;
-  } else if (std::memcmp(b + 82, "FAT32", 5) == 0 || std::memcmp(b + 82, "PZFS ", 5) == 0 ||
-             std::memcmp(b + 82, "PZFAT", 5) == 0) {
-    type = 3;
-  } else {
-    return 0;
-  }
-  if (Le16(b + 11) != kSectorSize) return 0;
-  // 4.
-  const uint32_t rootSectors = (uint32_t(Le16(b + 17)) * 32 + 511) / 512;
+  if (!HasBootSignature(b)) return 0;
+  const BootSectorType type = TypeOfBootSector(b, true);
+  const std::optional<uint32_t> dataStart = DataStartSector(b, type);
+  if (!dataStart) return 0;
+  // its geometry
+  const uint32_t rootSectors = (uint32_t(Le16(b + 17)) * kDirEntrySize + kSectorSize - 1) / kSectorSize;
   uint32_t total = Le16(b + 19);
   if (total == 0) total = Le32(b + 32);
-  const uint32_t fatSectors = type == 3 ? Le32(b + 36) : Le16(b + 22);
-  if (type == 3 && fatSectors > kFat32MaxSectorsPerFat) return 0;
+  const uint32_t fatSectors = IsFat32Layout(type) ? Le32(b + 36) : Le16(b + 22);
   const uint32_t reserved = Le16(b + 14);
   const uint32_t fats = b[16];
   const uint32_t spc = b[13];
   // A volume still being written has no cluster size yet: it is no usable volume.
   if (spc == 0) return 0;
-  // 5.
-  m_nDataStart = reserved + fats * fatSectors;
+  m_nDataStart = *dataStart;
   if (m_nDataStart + rootSectors < 2 * spc) return 0;
   if (uint64_t(m_nDataStart) + rootSectors >= total) return 0;
   // The root cluster with its lock map, signature and settings sectors must lie on the card and within
@@ -298,17 +272,17 @@ uint32_t CDiskSystem::PrepareRecordArea(uint64_t cardSectors, uint8_t* buffer1, 
   if (rootEnd > 0xFFFFFFFFull) return 0;
   if (cardSectors != 0 && VBR_START_ADDR + rootEnd > cardSectors * kSectorSize) return 0;
   const uint32_t clusters = (total - rootSectors - fats * fatSectors - reserved) / spc;
-  // 6.
+  // Only locating: the root cluster's offset.
   if (!build) return m_nDataStart * kSectorSize;
 
-  // 7. The files take clusters 3 on, 4096 each, and must all end inside the data area (whose last
+  // The files take clusters 3 on, 4096 each, and must all end inside the data area (whose last
   // cluster is clusters + 1); the directory holds 256 of them.
-  if (type != 3 || spc != kRecordingSectorsPerCluster || fats == 0) return 0;
+  if (!IsFat32Layout(type) || spc != kRecordingSectorsPerCluster || fats == 0) return 0;
   uint32_t n = clusters > 1 ? (clusters - 1) / kRecordingClusters : 0;
   if (n > kMaxRecordings) n = kMaxRecordings;
   m_nFileCount = n;
   const uint64_t volumeSector = kVbrStartSector;
-  // 8. the directory
+  // the directory
   if (n > 0) {
     const uint32_t dirSectors = ((n - 1) * 32 / kSectorSize) + 1;
     std::vector<uint8_t> dir(size_t(dirSectors) * kSectorSize, 0);
@@ -322,12 +296,12 @@ uint32_t CDiskSystem::PrepareRecordArea(uint64_t cardSectors, uint8_t* buffer1, 
       const uint32_t first = 3 + kRecordingClusters * (k - 1);
       Put16(e + 20, static_cast<uint16_t>(first >> 16));
       Put16(e + 26, static_cast<uint16_t>(first & 0xFFFF));
-      Put32(e + 28, kRecordingBytes);
+      Put32(e + 28, kRecordingSlotBytes);
     }
     if (!WriteAt((volumeSector + m_nDataStart) * kSectorSize, dir.data(), static_cast<uint32_t>(dir.size())))
       return 0;
   }
-  // 9. the signature sector
+  // the signature sector
   std::memset(buffer2, 0, kSectorSize);
   buffer2[0] = 'P';
   buffer2[1] = 'Z';
@@ -336,7 +310,7 @@ uint32_t CDiskSystem::PrepareRecordArea(uint64_t cardSectors, uint8_t* buffer1, 
   buffer2[7] = 0x55;
   if (!WriteAt((volumeSector + m_nDataStart + kSignatureOffset / kSectorSize) * kSectorSize, buffer2, kSectorSize))
     return 0;
-  // 10. the FAT chains
+  // the FAT chains of the files
   if (n > 0) {
     const uint32_t chainSectors = 32 * n + 1;
     if (chainSectors > fatSectors) return 0;
@@ -359,7 +333,6 @@ uint32_t CDiskSystem::PrepareRecordArea(uint64_t cardSectors, uint8_t* buffer1, 
     }
     if (!WriteAt(fatAddr, fat.data(), static_cast<uint32_t>(fat.size()))) return 0;
   }
-  // 11.
   return m_nDataStart * kSectorSize;
 }
 
@@ -375,8 +348,9 @@ bool CDiskSystem::EraseRecordingHeads(uint32_t rootOffset, FormatProgressCB call
     if (e[0] == 'D' || e[0] == 0xE5) continue;
     if (e[0] != 'P') return false;
     const uint32_t first = uint32_t(Le16(e + 20)) << 16 | Le16(e + 26);
-    if (first < 2) return false;
-    if (!WriteAt(root + uint64_t(first - 2) * 32768, zeros, kSectorSize)) return false;
+    // only a recording's own first sector, never the root cluster or the volume's tables
+    if (first < kFirstRecordingCluster) return false;
+    if (!WriteAt(root + uint64_t(first - kRootCluster) * kCardClusterBytes, zeros, kSectorSize)) return false;
     if (m_nFileCount > 0) progress += kProgressFilesSpan / m_nFileCount;
     Report(callback, context, static_cast<int>(progress));
   }
@@ -393,7 +367,7 @@ bool CDiskSystem::WriteSettingsTimeZone(uint32_t rootOffset) {
 }
 
 bool CDiskSystem::CopyProgramToCard(const std::string& temporaryCopy, const std::string& name) {
-  platform::FatRoot area(*m_hDevice);
+  platform::FatRoot area(*Device());
   platform::FatRoot::Status s = area.Load();
   if (s == platform::FatRoot::Status::Ok) s = area.WriteFileFrom(name, temporaryCopy);
   if (s == platform::FatRoot::Status::Ok) return true;

@@ -14,22 +14,11 @@
 
 #include "platform/DriveTable.h"
 #include "storage/cardwriter/FormatProgress.h"
-#include "storage/card/QDiskSystem.h"
+#include "storage/card/CardLayout.h"
 #include "storage/card/StoReader.h"
 
-// Card layout written here and read back by the card file system (which gives VBR_START_ADDR and
-// kLockMapOffset).
-constexpr uint32_t kVbrStartSector = 0x40000;          // VBR_START_ADDR in sectors
-constexpr uint64_t kSizeRuleSectors = 0x400000;         // cards of 2 GiB or less are refused
-constexpr uint64_t kFirmwareSlot1Addr = 0x7800000;      // 120 MiB, 5 MiB long
-constexpr uint64_t kFirmwareSlot2Addr = 0x7D00000;      // 125 MiB, 3 MiB long
+constexpr uint64_t kSizeRuleSectors = 0x400000;  // cards of 2 GiB or less are refused
 constexpr uint32_t kPcAreaTemplateSectors = 96;
-constexpr uint32_t kRecordingClusters = 4096;           // 128 MiB of 32 KiB clusters
-constexpr uint32_t kRecordingBytes = 0x8000000;
-constexpr uint32_t kMaxRecordings = 256;                // what the 8 KiB directory holds
-constexpr uint32_t kDirectoryBytes = 0x2000;
-constexpr uint32_t kSignatureOffset = 0x2200;
-constexpr uint32_t kSettingsOffset = 0x2400;
 
 // Result codes of the card writer.
 constexpr int kCardNotReachable = -1;
@@ -99,8 +88,6 @@ class CDiskSystem : public CStoReader {
   // Unmounts every mount of the card, then opens its physical drive so that nothing can mount it
   // again while a format rewrites it.
   bool UnmountAndOpenExclusively(const platform::Drive& card, int physical);
-  bool WriteAt(uint64_t address, const void* buffer, uint32_t count);
-  bool ReadAt(uint64_t address, void* buffer, uint32_t count);
   bool EraseRecordingHeads(uint32_t rootOffset, FormatProgressCB callback, void* context);
   bool WriteSettingsTimeZone(uint32_t rootOffset);
   bool CopyProgramToCard(const std::string& temporaryCopy, const std::string& name);

@@ -12,6 +12,7 @@
 #include "platform/Md5.h"
 #include "platform/RawDevice.h"
 #include "platform/Trace.h"
+#include "storage/card/BootSector.h"
 #include "storage/cardwriter/CDiskSystem.h"
 #include "storage/cardwriter/Cmd5Capi.h"
 #include "storage/cardwriter/UiServices.h"
@@ -53,7 +54,6 @@ constexpr int kSpeedReads = 10;
 constexpr int kSpeedWrites = 2000;
 constexpr uint32_t kReadStringId = 132;
 constexpr uint32_t kWriteStringId = 133;
-constexpr size_t kDirectAlignment = 4096;
 
 using platform::Le32;
 using platform::Put32;
@@ -85,18 +85,6 @@ bool MatchesHashBuffer(const uint8_t* field, const std::u16string& password) {
   for (size_t i = 0; i < kDigestBytes / 2; ++i)
     if (field[2 * i] != static_cast<uint8_t>(digits[i]) || field[2 * i + 1] != 0) return false;
   return true;
-}
-
-struct FreeDeleter {
-  void operator()(void* p) const { std::free(p); }
-};
-using AlignedBuffer = std::unique_ptr<uint8_t, FreeDeleter>;
-
-AlignedBuffer AllocateAligned(size_t size) {
-  void* p = nullptr;
-  if (::posix_memalign(&p, kDirectAlignment, size) != 0) return nullptr;
-  std::memset(p, 0, size);
-  return AlignedBuffer(static_cast<uint8_t*>(p));
 }
 
 }  // namespace
@@ -279,9 +267,9 @@ int CDiskSystem::WriteFirmware(const std::string& drive, const uint8_t* image, u
   // 4. a card formatted by this system
   uint8_t sector[kSectorSize];
   if (!ReadAt(0, sector, kSectorSize)) return finish(kCardNotReachable);
-  if (sector[510] != 0x55 || sector[511] != 0xAA) return finish(kNotOurCard);
+  if (!HasBootSignature(sector)) return finish(kNotOurCard);
   if (Le32(sector + 32) == 0 && !ReadAt(kSectorSize, sector, kSectorSize)) return finish(kCardNotReachable);
-  if (std::memcmp(sector + 43, "PZFS", 4) != 0) return finish(kNotOurCard);
+  if (!HasRecorderLabel(sector, kLabelOffsetFat16)) return finish(kNotOurCard);
   // The time zone is written after the image: a card whose settings sector cannot be found is refused
   // now, before anything is written, rather than left with new firmware and a failed operation.
   uint8_t buffer1[kSectorSize], buffer2[kSectorSize];
@@ -313,19 +301,14 @@ int CDiskSystem::WriteFirmware(const std::string& drive, const uint8_t* image, u
 int CDiskSystem::SpeedTest(const std::string& drive, FormatProgressCB callback, void* context) {
   // 1. The drive is opened for direct transfers, so that block devices are timed, not the page cache.
   uint64_t sectors = 0;
-  if (drive.empty() || !GetCardInfo(drive[0], nullptr, nullptr, &sectors, true, nullptr)) return kCardNotReachable;
+  int physical = -1;
+  if (drive.empty() || !GetCardInfo(drive[0], &physical, nullptr, &sectors, true, nullptr)) return kCardNotReachable;
   const auto card = platform::DriveTable::FindByLetter(drive[0]);
-  if (!card || IsDeviceOpen()) return kCardNotReachable;
-  auto device = std::make_unique<platform::RawDevice>();
-  if (!device->Open(card->diskPath, platform::RawDevice::Access::ReadWrite, 0, true)) {
-    m_lastError = device->LastError();
-    return kCardNotReachable;
-  }
-  m_hDevice = std::move(device);
+  if (!card || !OpenDevice(physical, platform::RawDevice::Access::ReadWrite, true)) return kCardNotReachable;
   platform::RawDevice volume;
   if (!OpenVolume(*card, volume)) return FinishSettings(volume, kCardNotReachable);
-  AlignedBuffer data = AllocateAligned(kSpeedBlock), spare = AllocateAligned(kSpeedBlock),
-                first = AllocateAligned(kSectorSize);
+  platform::AlignedBuffer data = platform::AllocateAligned(kSpeedBlock), spare = platform::AllocateAligned(kSpeedBlock),
+                          first = platform::AllocateAligned(kSectorSize);
   if (!data || !spare || !first) return FinishSettings(volume, kCardNotReachable);
 
   // 2. the last 128 MiB of the card

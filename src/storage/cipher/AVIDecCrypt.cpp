@@ -8,6 +8,7 @@
 
 #include "storage/cipher/CryptoFactory.h"
 #include "storage/cipher/CryptoI.h"
+#include "storage/cipher/RC5.h"
 #include "storage/fileio/FileIOInstance.h"
 #include "storage/recorder/EventCB.h"
 #include "storage/cipher/PasswordList.h"
@@ -15,14 +16,9 @@
 namespace {
 
 constexpr uint32_t kMaxShift = 32;
-constexpr uint32_t kKeyTextMax = 127;
 const uint8_t kPlainTest[8] = {'A', 'V', 'I', ' ', 'L', 'I', 'S', 'T'};
 
 using platform::Le32;
-
-bool ReadAt(FileIOInstance& file, int64_t at, void* dst, uint32_t n) {
-  return file.Seek(at, kSeekSet) == at && file.Read(dst, n) == n;
-}
 
 // The key deciphers the test block (the eight bytes behind the magic and size) to "AVI LIST".
 bool KeyOpens(CryptoI* cipher, const std::string& key, const uint8_t test[8]) {
@@ -37,7 +33,7 @@ std::u16string FindHint(FileIOInstance& file, uint32_t riffSize) {
   const int64_t end = file.Position(2);
   int64_t at = 8 + int64_t(riffSize);
   uint8_t head[8];
-  while (at + 8 <= end && ReadAt(file, at, head, 8)) {
+  while (at + 8 <= end && ReadFileAt(file, static_cast<uint64_t>(at), head, 8)) {
     const uint32_t size = Le32(head + 4);
     if (size == 0) break;
     if (memcmp(head, "cryp", 4) == 0) {
@@ -75,7 +71,7 @@ bool OpenEncipheredRecording(FileIOInstance& file, const std::string& fileName, 
   const uint32_t length = 64 * ((d >> 2) & 7);
   const uint32_t riffSize = Le32(header + 4);
   uint8_t test[8];
-  if (!ReadAt(file, 8, test, 8)) return false;
+  if (!ReadFileAt(file, 8, test, 8)) return false;
 
   const std::optional<std::string> kept = FindPassword(fileName);
   const std::string found = kept.value_or("");
@@ -102,7 +98,7 @@ bool OpenEncipheredRecording(FileIOInstance& file, const std::string& fileName, 
     if (!ask || asked == kMaxKeyRequests) return false;
     const auto* answer = static_cast<const char*>(ask->callback(kEventCryptKey, &request, ask->context));
     if (answer == nullptr) return false;
-    key.assign(answer, strnlen(answer, kKeyTextMax + 1));
+    key.assign(answer, strnlen(answer, RC5::kMaxKeyChars + 1));
   }
 
   if (key != found) SetPassword(fileName, key.c_str());

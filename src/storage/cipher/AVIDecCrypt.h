@@ -14,6 +14,7 @@ struct CryptKeyRequest {
   const char16_t* hint;  // NUL-terminated, or none
 };
 
+// The "cryp" chunk's data: the check block, the cipher type and the hint field.
 constexpr uint32_t kCrypChunkUsedBytes = 276;
 constexpr uint32_t kCrypHintOffset = 20;
 constexpr uint32_t kCrypHintMaxChars = 127;

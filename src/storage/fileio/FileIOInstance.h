@@ -46,3 +46,9 @@ class FileIOInstance {
   // Owners hold and destroy the concrete object; deleting through the interface is not allowed.
   ~FileIOInstance() = default;
 };
+
+// Seeks to at and reads count bytes there: true only when the seek landed at at and every byte came.
+bool ReadFileAt(FileIOInstance& file, uint64_t at, void* buffer, uint32_t count);
+// The same within the first size bytes of the file: false for any byte outside them, so that no size
+// read from the file leads a read out of it.
+bool ReadFileAt(FileIOInstance& file, uint64_t size, uint64_t at, void* buffer, uint32_t count);

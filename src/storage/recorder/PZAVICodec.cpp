@@ -3,16 +3,11 @@
 
 #include <cstring>
 
+#include "storage/recorder/RecorderData.h"
+
 std::atomic<uint32_t> g_nAltHeaderWord{0};
 
-namespace {
-
 using platform::Le32;
-
-constexpr size_t kGSensorHeaderSize = 7;
-constexpr size_t kIQHeaderBytes = 12;
-
-}  // namespace
 
 PZAVICodec::PZAVICodec(uint32_t partLimit) : AVIDec(&m_reader), AVIEnc(&m_writer, partLimit) {}
 
@@ -26,18 +21,17 @@ PZAVICodec::~PZAVICodec() {
 uint8_t* PZAVICodec::FindChunk(uint32_t id, uint32_t* size) {
   *size = 0;
   if (!IsOpen()) return nullptr;
-  // 1.
+  // the first chunk's header tells where the top-level chunks behind it begin
   const int64_t fileSize = m_reader.Position(kSeekEnd);
+  if (fileSize <= 0) return nullptr;
+  const uint64_t end = static_cast<uint64_t>(fileSize);
   uint8_t header[8];
-  if (fileSize <= 0 || m_reader.Seek(0, kSeekSet) != 0 || m_reader.Read(header, 8) != 8) return nullptr;
+  if (!ReadFileAt(m_reader, end, 0, header, 8)) return nullptr;
   if (FourCC(header) != FourCC("RIFF")) return nullptr;  // a "QIFF" file has no readable side data
   uint64_t position = 8ull + Le32(header + 4);
-  const uint64_t end = static_cast<uint64_t>(fileSize);
-  // 2.
+  // walk them up to a chunk of size 0 or the end of the file
   while (position < end) {
-    if (end - position < 8 || m_reader.Seek(static_cast<int64_t>(position), kSeekSet) != static_cast<int64_t>(position) ||
-        m_reader.Read(header, 8) != 8)
-      return nullptr;
+    if (!ReadFileAt(m_reader, end, position, header, 8)) return nullptr;
     const uint32_t chunkSize = Le32(header + 4);
     if (chunkSize == 0) return nullptr;
     if (FourCC(header) == id) {
@@ -85,11 +79,11 @@ uint8_t* PZAVICodec::ReadChunkWithHeader(uint32_t dataId, uint32_t headerId, siz
 }
 
 uint8_t* PZAVICodec::ReadGSensorData(uint32_t* size, uint8_t* header) {
-  return ReadChunkWithHeader(FourCC("gsr1"), FourCC("gsrh"), kGSensorHeaderSize, size, header);
+  return ReadChunkWithHeader(FourCC("gsr1"), FourCC("gsrh"), GSENSOR_INFO::kSize, size, header);
 }
 
 uint8_t* PZAVICodec::ReadIQData(uint32_t* size, uint8_t* header) {
-  return ReadChunkWithHeader(FourCC("iqd1"), FourCC("iqdh"), kIQHeaderBytes, size, header);
+  return ReadChunkWithHeader(FourCC("iqd1"), FourCC("iqdh"), kIQHeaderSize, size, header);
 }
 
 uint32_t PZAVICodec::ReadBlock(uint8_t**, uint32_t count, uint16_t, uint16_t) { return count; }

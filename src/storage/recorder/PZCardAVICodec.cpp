@@ -14,8 +14,7 @@ namespace {
 using platform::Le16;
 using platform::Le32;
 
-constexpr uint32_t kSector = 512;
-constexpr uint32_t kIndexEntrySize = 16;
+constexpr uint32_t kSector = platform::kSectorSize;
 constexpr uint64_t kSizeSlack = 0x10200;  // headers in front of the movie data, and the index behind it
 constexpr uint32_t kDamageLimit = 2;      // mismatching tested entries that mark the index damaged
 
@@ -31,10 +30,7 @@ uint64_t PZCardAVICodec::Window() { return m_reader.IsOpen() ? m_reader.Size() :
 bool PZCardAVICodec::ReadAt(uint64_t offset, void* buffer, uint32_t count) {
   // A card file's reads are not limited by its size, and its seeks stop at the size: check first, so
   // that no size read from the card leads a read out of this recording's slot.
-  const uint64_t window = Window();
-  if (!IsOpen() || offset > window || count > window - offset) return false;
-  return m_reader.Seek(static_cast<int64_t>(offset), kSeekSet) == static_cast<int64_t>(offset) &&
-         m_reader.Read(buffer, count) == count;
+  return IsOpen() && ReadFileAt(m_reader, Window(), offset, buffer, count);
 }
 
 uint8_t* PZCardAVICodec::ReadHeaderData(uint32_t* size) {
@@ -88,14 +84,14 @@ void PZCardAVICodec::CheckIndex(uint32_t totalFrames, uint32_t* frames, uint16_t
     return;
   }
   const uint32_t indexSize = Le32(head + 12);
-  const uint32_t n = indexSize / kIndexEntrySize;
+  const uint32_t n = indexSize / kAviIndexEntryBytes;
   if (static_cast<uint64_t>(n) >= 3ull * totalFrames) return;  // size stays 0, no test
 
   // the whole index, in whole sectors from 500 + S, cut to what the slot holds
   uint64_t length = (static_cast<uint64_t>(indexSize) / kSector + 1) * kSector;
   const uint64_t window = Window();
   if (length > window - indexAt) length = window - indexAt;
-  if (16ull + static_cast<uint64_t>(n) * kIndexEntrySize > length) {
+  if (16ull + static_cast<uint64_t>(n) * kAviIndexEntryBytes > length) {
     *frames = 0;  // the entries run out of the slot
     return;
   }
@@ -106,14 +102,14 @@ void PZCardAVICodec::CheckIndex(uint32_t totalFrames, uint32_t* frames, uint16_t
   }
   const uint8_t* entries = index.data() + 16;
   if (n > 0) {
-    const uint8_t* last = entries + (n - 1) * kIndexEntrySize;
+    const uint8_t* last = entries + (n - 1) * kAviIndexEntryBytes;
     const uint64_t mib = (static_cast<uint64_t>(Le32(last + 8)) + Le32(last + 12) + kSizeSlack) >> 20;
     *sizeMiB = static_cast<uint16_t>(std::min<uint64_t>(mib, kPZAviHeaderMaxMiB));
   }
   // damage test: the chunk headers of entries 2 and 3 must carry the ids the index gives them
   uint32_t mismatches = 0;
   for (uint32_t e = 2; e <= 3 && e < n; ++e) {
-    const uint8_t* entry = entries + e * kIndexEntrySize;
+    const uint8_t* entry = entries + e * kAviIndexEntryBytes;
     uint8_t chunk[8];
     if (ReadAt(static_cast<uint64_t>(kCardMoviTagAt) + Le32(entry + 8), chunk, 8) && FourCC(chunk) != FourCC(entry))
       ++mismatches;

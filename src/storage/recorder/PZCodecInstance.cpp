@@ -10,12 +10,6 @@
 namespace {
 
 constexpr uint32_t kMaxUserBlocks = 65536;
-constexpr uint16_t kMaxUserLength = 498;
-
-bool ReadAt(FileIOInstance* file, uint64_t size, uint64_t at, void* buffer, uint32_t count) {
-  if (at > size || count > size - at) return false;
-  return file->Seek(static_cast<int64_t>(at), kSeekSet) == static_cast<int64_t>(at) && file->Read(buffer, count) == count;
-}
 
 
 }  // namespace
@@ -43,9 +37,9 @@ int32_t ReadUserBlocks(AVIReadCtx* ctx, FileIOInstance* file, uint64_t size, uin
     if (e.id != kIdAudio) continue;
     const uint64_t behind = d + e.offset + e.size + 4;
     uint8_t tag[6];
-    if (!ReadAt(file, size, behind, tag, sizeof tag)) return -1;
+    if (!ReadFileAt(*file, size, behind, tag, sizeof tag)) return -1;
     const uint16_t length = platform::Le16(tag + 4);
-    if (std::memcmp(tag, "USR1", 4) == 0 && length >= 1 && length <= kMaxUserLength && blocks.size() < kMaxUserBlocks)
+    if (std::memcmp(tag, "USR1", 4) == 0 && length >= 1 && length <= kUserPayloadMax && blocks.size() < kMaxUserBlocks)
       blocks.push_back({chunkNumber, behind + 6, length});
     ++chunkNumber;
   }
@@ -64,7 +58,7 @@ int32_t ReadUserBlocks(AVIReadCtx* ctx, FileIOInstance* file, uint64_t size, uin
   uint32_t offset = 0;
   for (size_t i = 0; i < blocks.size(); ++i) {
     const Block& b = blocks[i];
-    const bool read = ReadAt(file, size, b.position, payloads + offset, b.length);
+    const bool read = ReadFileAt(*file, size, b.position, payloads + offset, b.length);
     platform::Put32(descriptors + 12 * i, b.chunk);
     platform::Put32(descriptors + 12 * i + 4, offset);
     platform::Put32(descriptors + 12 * i + 8, read ? b.length : 0);

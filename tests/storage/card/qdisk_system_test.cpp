@@ -112,6 +112,15 @@ TEST_F(QDiskSystemTest, InitResultsForBootSectorVariants) {
        },
        'D', -6,
        "QDiskSystem::LoadFileEntry() - Read File Entry Failed \n"},
+      {"data area offset past 32 bits",
+       [](QDiskSystemTest& t) {
+         // (7 + 9 x 0xFFFFF) x 512 wraps in 32 bits to about 512 MiB: a place on the card that holds
+         // no directory; it is refused instead
+         t.PatchU16(kVbr + 14, 7);
+         t.Patch(kVbr + 16, {9});
+         t.PatchU32(kVbr + 36, 0xFFFFF);
+       },
+       'D', -6, "QDiskSystem::LoadFileEntry() - Get VBR Size 0 \n"},
       {"physical drive denied", [](QDiskSystemTest& t) { platform::faults::DenyOpen(t.image); }, 'D', -8,
        "QDiskSystem::Init() - Open Physical ID 0 failed \n"},
       {"physical drive gone", [](QDiskSystemTest& t) { platform::faults::Vanish(t.image); }, 'D', -2,

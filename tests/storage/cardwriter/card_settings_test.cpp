@@ -381,12 +381,19 @@ TEST_F(CardSettingsTest, SpeedTestLeavesTheCardAsItWas) {
   EXPECT_EQ(fixtures::RunTool("cmp '" + before + "' '" + after + "'").exitCode, 0);
   EXPECT_EQ(fixtures::ReadAt(image, 0, 512), sector0);
 
-  // a clock that moves: 10 reads in 50 ms, 2000 writes in 4000 ms
-  uint64_t calls = 0;
-  const uint64_t times[] = {0, 50, 100, 4100};
-  platform::ScopedClock clock([&] { return times[std::min<uint64_t>(calls++, 3)]; });
-  ASSERT_EQ(writer.SpeedTest("D:", nullptr, nullptr), 0);
-  EXPECT_EQ(writer.LastReadSpeed(), 12800u);
+  // a clock that moves 10 ms whenever it is read: the drive table reads it too, but never between the
+  // two readings of a timed run, so each run takes 10 ms
+  {
+    uint64_t now = 0;
+    platform::ScopedClock clock([&] { return now += 10; });
+    ASSERT_EQ(writer.SpeedTest("D:", nullptr, nullptr), 0);
+    EXPECT_EQ(writer.LastReadSpeed(), 64000u);
+    EXPECT_EQ(writer.LastWriteSpeed(), 13107200u);
+  }
+  // 2000 writes taking 2 ms each
+  platform::ManualClock steps(0);
+  platform::ScopedClock clock(steps.Source());
+  ASSERT_EQ(writer.SpeedTest("D:", [](void* c, int) { static_cast<platform::ManualClock*>(c)->Advance(2); }, &steps), 0);
   EXPECT_EQ(writer.LastWriteSpeed(), 32768u);
 }
 
