@@ -425,7 +425,7 @@ FatRoot::Status FatRoot::Write(const std::string& name, uint64_t size, const Sou
     return Status::NoRoom;
   }
 
-  // 1. the data, cluster by cluster, the last one padded with zeros
+  // the data, cluster by cluster, the last one padded with zeros
   std::vector<uint8_t> cluster(ClusterBytes());
   uint64_t left = size;
   for (uint16_t c : chain) {
@@ -441,9 +441,9 @@ FatRoot::Status FatRoot::Write(const std::string& name, uint64_t size, const Sou
     }
     left -= n;
   }
-  // 2. the chain
+  // the chain
   for (size_t i = 0; i < chain.size(); ++i) fat_[chain[i]] = i + 1 < chain.size() ? chain[i + 1] : kEndOfChain;
-  // 3. the directory entries: long-name entries last part first, then the 8.3 entry
+  // the directory entries: long-name entries last part first, then the 8.3 entry
   const uint8_t sum = ShortNameChecksum(shortName);
   for (uint32_t k = 0; k < longEntries; ++k) {
     const uint32_t seq = longEntries - k;  // the slots hold the parts in reverse order

@@ -103,7 +103,7 @@ int MakeCard(const std::vector<std::string>& args) {
     throw tools::InputError("card: picture size out of range");
   if (rec.fps < 1 || rec.fps > 60 || rec.seconds < 1 || rec.seconds > 120)
     throw tools::InputError("card: --fps 1-60 and --seconds 1-120");
-  // 1. the format, written as onto a real card
+  // the format, written as onto a real card
   fixtures::CreateSparseImage(args[0], card.size);
   OnlyDrive only(args[0]);
   CDiskSystem writer;
@@ -122,7 +122,7 @@ int MakeCard(const std::vector<std::string>& args) {
     std::fprintf(stderr, "mkcard: writing the device settings failed\n");
     return 1;
   }
-  // 2. the recorder's part: the recordings in their slots, the lock words
+  // the recorder's part: the recordings in their slots, the lock words
   const fixtures::CardLayout layout = fixtures::ReadCardLayout(args[0]);
   if (recordings > layout.fileCount) throw tools::InputError("--recordings: the card holds " + std::to_string(layout.fileCount));
   std::vector<fixtures::CardRecordingInfo> infos;

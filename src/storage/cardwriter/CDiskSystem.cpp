@@ -128,18 +128,18 @@ bool CDiskSystem::GetCardInfo(char driveLetter, int* physicalDrive, int* partiti
   int dummy = 0;
   if (!error) error = &dummy;
   *error = kCardNotReachable;
-  // 1-2. the volume and its device number. Only their presence is needed here: a user without access
+  // the volume and its device number. Only their presence is needed here: a user without access
   // to the card still learns its size, and the operation then fails on opening the drive.
   const auto drive = platform::DriveTable::FindByLetter(driveLetter);
   if (!drive || !platform::DiskPresent(drive->volumePath)) return false;
   if (physicalDrive) *physicalDrive = drive->deviceNumber;
   if (partition) *partition = drive->partitionNumber;
-  // 3. the size of the whole card
+  // the size of the whole card
   const auto bytes = platform::DiskSizeBytes(drive->diskPath);
   if (!bytes) return false;
   const uint64_t count = *bytes / kSectorSize;
   if (sectors) *sectors = count;
-  // 4. a card of exactly 2 GiB is refused as well
+  // a card of exactly 2 GiB is refused as well
   if (sizeRule && count <= kSizeRuleSectors) {
     *error = kCardTooSmall;
     return false;
@@ -150,17 +150,17 @@ bool CDiskSystem::GetCardInfo(char driveLetter, int* physicalDrive, int* partiti
 
 bool CDiskSystem::WriteFAT32Volume(uint64_t cardSectors, int mode, FormatProgressCB callback, void* context) {
   if (mode != 1 && mode != 2) return false;
-  // 1.
+  // the recording volume lies behind the first 128 MiB
   uint64_t start = 0, sectors = cardSectors;
   if (mode == 2) {
     if (cardSectors <= kVbrStartSector) return false;
     start = kVbrStartSector;
     sectors -= kVbrStartSector;
   }
-  // 2.
+  // the geometry of its sector count
   if (!GetCHSGeometry(sectors, nullptr, nullptr, nullptr)) return false;
   const uint32_t total = uint32_t(m_nHeads) * m_nSectorsPerTrack * m_nCylinders;
-  // 3.
+  // the boot sector, with FATs and reserved sectors sized so that the data area starts on a cluster
   const uint32_t spc = mode == 1 ? 8 : kRecordingSectorsPerCluster;
   const uint32_t fats = mode == 1 ? 2 : 1;
   const uint32_t fatSectors = (total / spc) / 128 + 1;
@@ -195,7 +195,7 @@ bool CDiskSystem::WriteFAT32Volume(uint64_t cardSectors, int mode, FormatProgres
   std::memcpy(boot + 71, "NO NAME", 7);  // and four zero bytes
   std::memcpy(boot + 82, mode == 1 ? "FAT32   " : "PZFS    ", 8);
   PutBootSignature(boot);
-  // 4. FSInfo, the backups, and then sector 0 made invalid until the volume is complete
+  // FSInfo, the backups, and then sector 0 made invalid until the volume is complete
   uint8_t* fsInfo = boot + kFsInfoSector * kSectorSize;
   std::memcpy(fsInfo, "RRaA", 4);
   std::memcpy(fsInfo + 484, "rrAa", 4);
@@ -206,9 +206,9 @@ bool CDiskSystem::WriteFAT32Volume(uint64_t cardSectors, int mode, FormatProgres
   std::memcpy(boot + kBackupFsInfoSector * kSectorSize, fsInfo, kSectorSize);
   boot[13] = 0;
   boot[510] = boot[511] = 0;
-  // 5.
+  // the reserved sectors; those not built are zero
   if (!WriteAt(start * kSectorSize, reservedArea.data(), static_cast<uint32_t>(reservedArea.size()))) return false;
-  // 6. the FATs, 64 sectors at a time
+  // the FATs, 64 sectors at a time
   const uint32_t progressBase = reserved + fats * fatSectors + spc;
   uint32_t written = 0;
   for (uint32_t k = 0; k < fats; ++k) {
@@ -227,17 +227,16 @@ bool CDiskSystem::WriteFAT32Volume(uint64_t cardSectors, int mode, FormatProgres
       if (mode == 1) Report(callback, context, static_cast<int>(uint64_t(written) * 100 / progressBase));
     }
   }
-  // 7. the root cluster
+  // the root cluster
   std::memset(work.data(), 0, work.size());
   const uint64_t dataStart = start + reserved + uint64_t(fats) * fatSectors;
   if (!WriteAt(dataStart * kSectorSize, work.data(), spc * kSectorSize)) return false;
-  // 8. only now does the volume become valid
+  // only now does the volume become valid
   uint8_t sector0[kSectorSize];
   if (!ReadAt(start * kSectorSize, sector0, kSectorSize)) return false;
   sector0[13] = static_cast<uint8_t>(spc);
   PutBootSignature(sector0);
   if (!WriteAt(start * kSectorSize, sector0, kSectorSize)) return false;
-  // 9.
   if (mode == 1) Report(callback, context, kProgressDone);
   return true;
 }
@@ -388,7 +387,7 @@ bool CDiskSystem::FormatCard(const std::string& drive, const uint8_t* pcArea, ui
                              FormatProgressCB callback, void* context, int* error) {
   int dummy = 0;
   if (!error) error = &dummy;
-  // 1. No drive letter is a failed card query as well.
+  // No drive letter is a failed card query as well.
   *error = kCardNotReachable;
   uint64_t sectors = 0;
   int physical = -1;
@@ -417,29 +416,28 @@ bool CDiskSystem::FormatCard(const std::string& drive, const uint8_t* pcArea, ui
   // Nothing of the card may stay mounted while it is rewritten underneath, and nothing may mount it
   // again meanwhile: the drive is opened exclusively once it is unmounted.
   if (!UnmountAndOpenExclusively(*card, physical)) return finish(false);
-  // 5. the PC area
+  // the PC area
   std::vector<uint8_t> area(pcArea, pcArea + size);
   Put32(area.data() + 32, static_cast<uint32_t>(sectors));
   if (!WriteAt(0, area.data(), size)) return finish(false);
-  // 6-7. the recording volume and its record area
+  // the recording volume and its record area
   if (!WriteFAT32Volume(sectors, 2, nullptr, nullptr)) return finish(false);
   uint8_t buffer1[kSectorSize], buffer2[kSectorSize];
   const uint32_t rootOffset = PrepareRecordArea(sectors, buffer1, buffer2, true);
   if (rootOffset == 0 || !IsDeviceOpen()) return finish(false);
-  // 8. the first sector of every recording
+  // the first sector of every recording
   if (!EraseRecordingHeads(rootOffset, callback, context)) return finish(false);
-  // 9. the time zone; the card has no password and no device options yet
+  // the time zone; the card has no password and no device options yet
   if (!WriteSettingsTimeZone(rootOffset)) return finish(false);
-  // 10. both firmware slot headers
+  // both firmware slot headers
   uint8_t erased[kSectorSize];
   std::memset(erased, 0xFF, sizeof erased);
   if (!WriteAt(kFirmwareSlot1Addr, erased, kSectorSize) || !WriteAt(kFirmwareSlot2Addr, erased, kSectorSize))
     return finish(false);
-  // 11. the program, into the new FAT16 area
+  // the program, into the new FAT16 area
   volume.Close();
   if (!copy.Path().empty() && !CopyProgramToCard(copy.Path(), program.name)) return finish(false);
   copy.Remove();
-  // 12.
   Report(callback, context, kProgressDone);
   if (!finish(true)) return false;
   *error = 0;

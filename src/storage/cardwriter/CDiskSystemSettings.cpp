@@ -92,14 +92,14 @@ bool MatchesHashBuffer(const uint8_t* field, const std::u16string& password) {
 CDiskSystem::SectorResult CDiskSystem::OpenSettingsSector(const std::string& drive, bool changes,
                                                           platform::RawDevice& volume, uint8_t sector[512],
                                                           uint64_t* address, int* cardError) {
-  // 1. the card and the 2 GiB rule
+  // the card and the 2 GiB rule
   uint64_t sectors = 0;
   int physical = -1;
   if (drive.empty() || !GetCardInfo(drive[0], &physical, nullptr, &sectors, true, cardError))
     return SectorResult::CardInfoFailed;
-  // 2. the physical drive
+  // the physical drive
   if (!OpenDevice(physical)) return SectorResult::DriveFailed;
-  // 3. the volume stays open while the card is changed (it is not unmounted: only the formats do that)
+  // the volume stays open while the card is changed (it is not unmounted: only the formats do that)
   if (changes) {
     const auto card = platform::DriveTable::FindByLetter(drive[0]);
     if (!card || !OpenVolume(*card, volume)) {
@@ -107,7 +107,7 @@ CDiskSystem::SectorResult CDiskSystem::OpenSettingsSector(const std::string& dri
       return SectorResult::VolumeFailed;
     }
   }
-  // 4. Only a valid recording-volume boot sector tells where the settings sector is.
+  // Only a valid recording-volume boot sector tells where the settings sector is.
   uint8_t buffer1[kSectorSize], buffer2[kSectorSize];
   const uint32_t rootOffset = PrepareRecordArea(sectors, buffer1, buffer2, false);
   if (rootOffset == 0) {
@@ -116,7 +116,7 @@ CDiskSystem::SectorResult CDiskSystem::OpenSettingsSector(const std::string& dri
     CloseDevice();
     return SectorResult::NoRecordingVolume;
   }
-  // 5. read the sector; what cannot be read is never written
+  // read the sector; what cannot be read is never written
   *address = VBR_START_ADDR + rootOffset + kSettingsOffset;
   if (!ReadAt(*address, sector, kSectorSize)) {
     volume.Close();
@@ -162,7 +162,7 @@ int CDiskSystem::ChangePassword(const std::string& drive, const std::u16string& 
   uint64_t address = 0;
   if (OpenSettingsSector(drive, true, volume, sector, &address, nullptr) != SectorResult::Ok)
     return kCardNotReachable;
-  // 2-3. the old password
+  // the old password
   bool accepted;
   if (oldPassword.empty()) {
     accepted = NoPasswordSet(sector) || MatchesHash(sector, u"") || MatchesHashBuffer(sector, u"");
@@ -171,7 +171,7 @@ int CDiskSystem::ChangePassword(const std::string& drive, const std::u16string& 
     accepted = MatchesHash(sector, oldPassword) || MatchesHashBuffer(sector, oldPassword);
     if (!accepted) return FinishSettings(volume, kOldPasswordWrong);
   }
-  // 4. the new digest; only the 8-bit form is ever written, and never an error text
+  // the new digest; only the 8-bit form is ever written, and never an error text
   if (newPassword.empty()) {
     std::memset(sector, 0, kDigestBytes);
   } else {
@@ -180,7 +180,7 @@ int CDiskSystem::ChangePassword(const std::string& drive, const std::u16string& 
     if (!md5.HasDigest()) return FinishSettings(volume, kPasswordWriteFailed);
     for (size_t i = 0; i < kDigestBytes; ++i) sector[i] = static_cast<uint8_t>(digits[i]);
   }
-  // 5.
+  // the sector back, the digest wiped from memory
   const bool written = WriteSettingsSector(address, sector);
   platform::WipeSecret(sector, kDigestBytes);
   const int result = FinishSettings(volume, written ? 0 : kPasswordWriteFailed);
@@ -224,7 +224,7 @@ int CDiskSystem::WriteTimeZone(const std::string& drive, int hours) {
 
 int CDiskSystem::WriteFirmware(const std::string& drive, const uint8_t* image, uint32_t size, uint32_t checksum1,
                                uint32_t checksum2, uint32_t slotMiB) {
-  // 1. the card and its volume
+  // the card and its volume
   uint64_t sectors = 0;
   int physical = -1;
   if (drive.empty() || !GetCardInfo(drive[0], &physical, nullptr, &sectors, true, nullptr)) return kCardNotReachable;
@@ -232,7 +232,7 @@ int CDiskSystem::WriteFirmware(const std::string& drive, const uint8_t* image, u
   platform::RawDevice volume;
   if (!card || !OpenVolume(*card, volume)) return kCardNotReachable;
 
-  // 2. The image: a checksum at 0xFFC, or the magic that needs none. An image too short to hold the
+  // The image: a checksum at 0xFFC, or the magic that needs none. An image too short to hold the
   // checksum can only pass by its magic.
   if (!image || size == 0) return kImageRefused;
   const bool magic = size >= sizeof kNoChecksumMagic - 1 &&
@@ -257,14 +257,14 @@ int CDiskSystem::WriteFirmware(const std::string& drive, const uint8_t* image, u
     return kImageRefused;
   }
 
-  // 3. the physical drive
+  // the physical drive
   if (!OpenDevice(physical)) return kCardNotReachable;
   auto finish = [&](int result) {
     volume.Close();
     if (!CloseDevice() && result >= 0) result = kCardNotReachable;
     return result;
   };
-  // 4. a card formatted by this system
+  // a card formatted by this system
   uint8_t sector[kSectorSize];
   if (!ReadAt(0, sector, kSectorSize)) return finish(kCardNotReachable);
   if (!HasBootSignature(sector)) return finish(kNotOurCard);
@@ -274,7 +274,7 @@ int CDiskSystem::WriteFirmware(const std::string& drive, const uint8_t* image, u
   // now, before anything is written, rather than left with new firmware and a failed operation.
   uint8_t buffer1[kSectorSize], buffer2[kSectorSize];
   if (PrepareRecordArea(sectors, buffer1, buffer2, false) == 0) return finish(kNotOurCard);
-  // 5. the slot header
+  // the slot header
   std::unique_ptr<uint8_t[]> unit;
   try {
     unit.reset(new uint8_t[kFirmwareUnit]);
@@ -284,22 +284,22 @@ int CDiskSystem::WriteFirmware(const std::string& drive, const uint8_t* image, u
   uint8_t header[kFirmwareHeaderBytes] = {};
   Put32(header + 0, checksum1);
   Put32(header + 4, size);
-  // 6.
+  // the slot: 120 MiB or 125 MiB as the image or the caller chose
   if (!WriteAt(slot, header, kFirmwareHeaderBytes)) return finish(kCardNotReachable);
-  // 7. the image in whole units, the tail zero-padded
+  // the image in whole units, the tail zero-padded
   for (uint64_t u = 0; u < units; ++u) {
     std::memset(unit.get(), 0, kFirmwareUnit);
     const uint64_t from = u * kFirmwareUnit;
     if (from < size) std::memcpy(unit.get(), image + from, std::min<uint64_t>(kFirmwareUnit, size - from));
     if (!WriteDevice(unit.get(), kFirmwareUnit)) return finish(kCardNotReachable);
   }
-  // 8.
+  // the PC's time zone into the settings sector
   if (finish(0) != 0) return kCardNotReachable;
   return WriteTimeZone(drive, GetTimeZoneHours()) < 0 ? kCardNotReachable : 0;
 }
 
 int CDiskSystem::SpeedTest(const std::string& drive, FormatProgressCB callback, void* context) {
-  // 1. The drive is opened for direct transfers, so that block devices are timed, not the page cache.
+  // The drive is opened for direct transfers, so that block devices are timed, not the page cache.
   uint64_t sectors = 0;
   int physical = -1;
   if (drive.empty() || !GetCardInfo(drive[0], &physical, nullptr, &sectors, true, nullptr)) return kCardNotReachable;
@@ -311,15 +311,15 @@ int CDiskSystem::SpeedTest(const std::string& drive, FormatProgressCB callback, 
                           first = platform::AllocateAligned(kSectorSize);
   if (!data || !spare || !first) return FinishSettings(volume, kCardNotReachable);
 
-  // 2. the last 128 MiB of the card
+  // the last 128 MiB of the card
   const uint64_t start = (sectors - kVbrStartSector) * kSectorSize;
-  // 3. reads
+  // reads
   uint64_t t0 = platform::SteadyMilliseconds();
   if (!SeekDevice(start, 0)) return FinishSettings(volume, kCardNotReachable);
   for (int i = 0; i < kSpeedReads; ++i)
     if (!ReadDevice(spare.get(), kSpeedBlock)) return FinishSettings(volume, kCardNotReachable);
   uint64_t readMs = platform::SteadyMilliseconds() - t0;
-  // 4. writes of what each block already holds, so the card's bytes stay as they were
+  // writes of what each block already holds, so the card's bytes stay as they were
   t0 = platform::SteadyMilliseconds();
   uint64_t at = start + uint64_t(kSpeedReads) * kSpeedBlock;
   for (int i = 0; i < kSpeedWrites; ++i, at += kSpeedBlock) {
@@ -333,12 +333,12 @@ int CDiskSystem::SpeedTest(const std::string& drive, FormatProgressCB callback, 
   const int result = FinishSettings(volume, 0);
   if (result != 0) return result;
 
-  // 5. A run faster than the clock's tick still gives a figure: both times count as at least 1 ms.
+  // A run faster than the clock's tick still gives a figure: both times count as at least 1 ms.
   if (readMs < 1) readMs = 1;
   if (writeMs < 1) writeMs = 1;
   m_lastReadSpeed = static_cast<uint32_t>(1000.0 / double(readMs) * 64 * kSpeedReads);
   m_lastWriteSpeed = static_cast<uint32_t>(131072000ull / writeMs);
-  // 6.
+  // the figures, in the UI language
   char text[512];
   std::snprintf(text, sizeof text, "%s%d kB/sec  %s%d kB/sec", GetLangString(kReadStringId).c_str(),
                 static_cast<int>(m_lastReadSpeed), GetLangString(kWriteStringId).c_str(),

@@ -36,7 +36,7 @@ bool PZCardAVICodec::ReadAt(uint64_t offset, void* buffer, uint32_t count) {
 uint8_t* PZCardAVICodec::ReadHeaderData(uint32_t* size) {
   if (!size) return nullptr;
   *size = 0;
-  // 1. every fixed place lies in the first sector
+  // every fixed place lies in the first sector
   uint8_t first[kSector];
   if (!ReadAt(0, first, kSector)) return nullptr;
   PZAviHeader h;
@@ -48,20 +48,18 @@ uint8_t* PZCardAVICodec::ReadHeaderData(uint32_t* size) {
   const uint32_t height = Le32(first + kCardHeightAt);
   h.group = first[kCardGroupAt];
   h.ownerId = Le16(first + kCardOwnerIdAt);
-  // 2.
+  // flags bit 0: the file begins with "QIFF"
   const AVIReadCtx* ctx = GetReadCtx();
   const uint32_t magic = ctx ? ctx->magic : FourCC(first);
   if (magic == FourCC("QIFF")) h.flags |= kPZAviHeaderQiffFlag;
-  // 3.
+  // the index behind the movie list decides the size and whether the frames are usable
   if (totalFrames != 0) CheckIndex(totalFrames, &totalFrames, &h.sizeMiB);
-  // 4.
   h.kind = kPZAviHeaderCardKind;
   h.width = static_cast<uint16_t>(width);
   h.height = static_cast<uint16_t>(height);
   h.resolution = ResolutionCode(width, height);
   h.totalFrames = totalFrames;
   h.noFrames = totalFrames == 0 ? 1 : 0;
-  // 5.
   uint8_t* out = Allocate(kPZAviHeaderSize);
   if (!out) return nullptr;
   const auto bytes = h.Serialize();
@@ -127,17 +125,16 @@ uint32_t PZCardAVICodec::BlockAddress(uint16_t type) {
 
 uint32_t PZCardAVICodec::ReadBlock(uint8_t** buffer, uint32_t count, uint16_t type, uint16_t timeOffset) {
   if (!buffer) return count;
-  // 1.
   const auto layout = CardBlockFor(type);
   if (!layout) return count;
   const uint32_t address = BlockAddress(type);
   if (address == 0) return count;
-  // 2.
+  // the block header: its magic and a data size other than 0
   uint8_t head[kSector];
   if (!ReadAt(address, head, kSector)) return count;
   const auto dataSize = CardBlockDataSize(head, sizeof head, type);
   if (!dataSize) return count;
-  // 3. the block's size read from the card is bounded by what is left of the slot
+  // the block's size read from the card is bounded by what is left of the slot
   const uint64_t blockSize = layout->headerSize + static_cast<uint64_t>(*dataSize);
   if (blockSize > Window() - address || static_cast<uint64_t>(count) + *dataSize > UINT32_MAX) return count;
   std::vector<uint8_t> block(blockSize);
@@ -145,10 +142,10 @@ uint32_t PZCardAVICodec::ReadBlock(uint8_t** buffer, uint32_t count, uint16_t ty
   auto* grown = static_cast<uint8_t*>(std::realloc(*buffer, static_cast<size_t>(count) + *dataSize));
   if (!grown) return count;
   *buffer = grown;
-  // 4.
+  // the time stamps shifted by the offset, for chaining consecutive recordings
   uint8_t* data = block.data() + layout->headerSize;
   ShiftCardBlockTimes(data, *dataSize, type, timeOffset);
-  // 5.
+  // the data, behind the block header, appended to what the caller has
   std::memcpy(grown + count, data, *dataSize);
   return count + *dataSize;
 }

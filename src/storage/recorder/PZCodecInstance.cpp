@@ -31,7 +31,7 @@ int32_t ReadUserBlocks(AVIReadCtx* ctx, FileIOInstance* file, uint64_t size, uin
   };
   std::vector<Block> blocks;
   const uint64_t d = ctx->movie.front().start;
-  // 1.-2. behind each audio chunk's data: {"USR1", u16 length}
+  // behind each audio chunk's data: {"USR1", u16 length}
   uint32_t chunkNumber = 0;
   for (const AviIndexEntry& e : ctx->index) {
     if (e.id != kIdAudio) continue;
@@ -43,9 +43,8 @@ int32_t ReadUserBlocks(AVIReadCtx* ctx, FileIOInstance* file, uint64_t size, uin
       blocks.push_back({chunkNumber, behind + 6, length});
     ++chunkNumber;
   }
-  // 3.
   if (blocks.empty()) return 0;
-  // 4.
+  // the index of descriptors and the payloads one after the other; an unreadable payload gets length 0
   uint32_t total = 0;
   for (const Block& b : blocks) total += b.length;
   auto* descriptors = static_cast<uint8_t*>(std::malloc(blocks.size() * 12));
