@@ -2,14 +2,21 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 
 namespace platform {
 namespace {
 
+bool AskedForByEnvironment() {
+  const char* v = std::getenv("KRB_TRACE");
+  return v && *v && std::strcmp(v, "0") != 0;
+}
+
 struct TraceState {
   std::mutex lock;
+  bool toStandardError = AskedForByEnvironment();
   std::string logPath;
   FILE* log = nullptr;
   std::vector<std::vector<std::string>*> captures;  // innermost last
@@ -32,7 +39,7 @@ void TraceText(const char* file, int line, const std::string& text) {
   std::lock_guard<std::mutex> guard(s.lock);
   if (!s.captures.empty()) {
     s.captures.back()->push_back(text);
-  } else {
+  } else if (s.toStandardError) {
     std::fprintf(stderr, "%s(%d): %s", BaseName(file), line, text.c_str());
     if (text.empty() || text.back() != '\n') std::fputc('\n', stderr);
   }
@@ -49,6 +56,18 @@ void TraceF(const char* file, int line, const char* fmt, ...) {
   std::vsnprintf(buffer, sizeof buffer, fmt, args);
   va_end(args);
   TraceText(file, line, buffer);
+}
+
+void SetTraceToStandardError(bool on) {
+  TraceState& s = State();
+  std::lock_guard<std::mutex> guard(s.lock);
+  s.toStandardError = on;
+}
+
+bool TraceToStandardError() {
+  TraceState& s = State();
+  std::lock_guard<std::mutex> guard(s.lock);
+  return s.toStandardError;
 }
 
 void SetDebugLogPath(const std::string& path) {

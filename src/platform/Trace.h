@@ -1,5 +1,7 @@
-// The engine's diagnostic lines: formatted printf-style into at most 511 characters, written to
-// standard error and, when the diagnostics setting "debug log path" names a file, appended to it.
+// The engine's diagnostic lines, in place of a debugger's output that a user never sees: formatted
+// printf-style into at most 511 characters, written to standard error only when the environment
+// variable KRB_TRACE asks for them (set, and not "0"), and appended to the diagnostics log file when
+// the setting "debug log path" names one.
 #pragma once
 
 #include <string>
@@ -11,6 +13,10 @@ constexpr size_t kTraceLineMax = 512;  // buffer size, so at most 511 characters
 
 void TraceF(const char* file, int line, const char* fmt, ...) __attribute__((format(printf, 3, 4)));
 void TraceText(const char* file, int line, const std::string& text);
+
+// Whether lines go to standard error; KRB_TRACE decides at start, tests may change it.
+void SetTraceToStandardError(bool on);
+bool TraceToStandardError();
 
 // The diagnostics setting "debug log path"; empty (the default) writes no log file.
 void SetDebugLogPath(const std::string& path);

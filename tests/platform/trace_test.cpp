@@ -42,3 +42,22 @@ TEST(Trace, AppendsToTheDebugLogOnlyWhenOneIsSet) {
   text << std::ifstream(log).rdbuf();
   EXPECT_EQ(text.str(), "during 1\n");
 }
+
+// The lines stand in for a debugger's output: standard error stays quiet unless asked.
+TEST(Trace, StandardErrorOnlyWhenAskedFor) {
+  const bool before = platform::TraceToStandardError();
+  for (bool on : {false, true}) {
+    SCOPED_TRACE(on);
+    platform::SetTraceToStandardError(on);
+    testing::internal::CaptureStderr();
+    KRB_TRACE("QDiskSystem::Init() - Open drive %c failed \n", 'D');
+    const std::string err = testing::internal::GetCapturedStderr();
+    if (on) {
+      EXPECT_NE(err.find("trace_test.cpp("), std::string::npos) << err;
+      EXPECT_NE(err.find("QDiskSystem::Init() - Open drive D failed \n"), std::string::npos) << err;
+    } else {
+      EXPECT_EQ(err, "");
+    }
+  }
+  platform::SetTraceToStandardError(before);
+}
