@@ -39,6 +39,8 @@ constexpr uint32_t kVolumeId = 0x12345678;
 constexpr uint32_t kFat32EntryMask = 0x0FFFFFFF;
 constexpr uint32_t kFat32EndOfChain = 0x0FFFFFFF;
 constexpr uint32_t kRecordingSectorsPerCluster = 64;
+constexpr uint32_t kPlainSectorsPerCluster = 8;
+constexpr uint64_t kMinFat32Clusters = 65525;  // fewer make a FAT16 volume by the published rule
 
 // ---- CHS table: sector counts up to (inclusive), heads, sectors per track
 struct ChsRow {
@@ -148,25 +150,42 @@ bool CDiskSystem::GetCardInfo(char driveLetter, int* physicalDrive, int* partiti
   return true;
 }
 
-bool CDiskSystem::WriteFAT32Volume(uint64_t cardSectors, int mode, FormatProgressCB callback, void* context) {
-  if (mode != 1 && mode != 2) return false;
+CDiskSystem::VolumeFit CDiskSystem::PlanFAT32Volume(uint64_t cardSectors, int mode, Fat32Plan* plan) {
+  if (mode != 1 && mode != 2) return VolumeFit::TooSmall;
+  Fat32Plan p;
   // the recording volume lies behind the first 128 MiB
-  uint64_t start = 0, sectors = cardSectors;
+  uint64_t sectors = cardSectors;
   if (mode == 2) {
-    if (cardSectors <= kVbrStartSector) return false;
-    start = kVbrStartSector;
+    if (cardSectors <= kVbrStartSector) return VolumeFit::TooSmall;
+    p.start = kVbrStartSector;
     sectors -= kVbrStartSector;
   }
   // the geometry of its sector count
-  if (!GetCHSGeometry(sectors, nullptr, nullptr, nullptr)) return false;
-  const uint32_t total = uint32_t(m_nHeads) * m_nSectorsPerTrack * m_nCylinders;
-  // the boot sector, with FATs and reserved sectors sized so that the data area starts on a cluster
-  const uint32_t spc = mode == 1 ? 8 : kRecordingSectorsPerCluster;
-  const uint32_t fats = mode == 1 ? 2 : 1;
-  const uint32_t fatSectors = (total / spc) / 128 + 1;
-  const uint32_t used = kFirstReservedUnbuilt + fats * fatSectors;
-  uint32_t reserved = kFirstReservedUnbuilt - used % spc + spc;
-  if (used < 2 * spc) reserved += spc;
+  if (!GetCHSGeometry(sectors, nullptr, nullptr, nullptr)) return VolumeFit::BeyondGeometry;
+  p.total = uint32_t(m_nHeads) * m_nSectorsPerTrack * m_nCylinders;
+  // FATs and reserved sectors sized so that the data area starts on a cluster boundary
+  p.spc = mode == 1 ? kPlainSectorsPerCluster : kRecordingSectorsPerCluster;
+  p.fats = mode == 1 ? 2 : 1;
+  p.fatSectors = (p.total / p.spc) / 128 + 1;
+  const uint32_t used = kFirstReservedUnbuilt + p.fats * p.fatSectors;
+  p.reserved = kFirstReservedUnbuilt - used % p.spc + p.spc;
+  if (used < 2 * p.spc) p.reserved += p.spc;
+  // The volume must hold its root cluster; a plain FAT32 volume, which other systems read, also the
+  // least number of clusters that makes a file system FAT32.
+  const uint64_t dataStart = p.reserved + uint64_t(p.fats) * p.fatSectors;
+  const uint64_t clusters = p.total > dataStart ? (p.total - dataStart) / p.spc : 0;
+  if (clusters < 1 || (mode == 1 && clusters < kMinFat32Clusters)) return VolumeFit::TooSmall;
+  if (plan) *plan = p;
+  return VolumeFit::Fits;
+}
+
+bool CDiskSystem::WriteFAT32Volume(uint64_t cardSectors, int mode, FormatProgressCB callback, void* context) {
+  // Nothing is written for a volume that cannot be laid down whole.
+  Fat32Plan plan;
+  if (PlanFAT32Volume(cardSectors, mode, &plan) != VolumeFit::Fits) return false;
+  const uint64_t start = plan.start;
+  const uint32_t total = plan.total, spc = plan.spc, fats = plan.fats, fatSectors = plan.fatSectors,
+                 reserved = plan.reserved;
 
   std::vector<uint8_t> work, reservedArea;
   try {
@@ -395,8 +414,9 @@ bool CDiskSystem::FormatCard(const std::string& drive, const uint8_t* pcArea, ui
   // The template must be whole sectors and end inside the FAT16 area.
   if (!pcArea || size < kSectorSize || size % kSectorSize != 0 || size > kFirmwareSlot1Addr) return false;
   if (sectors > 0xFFFFFFFFull) return false;  // the boot sectors hold 32-bit counts
-  // A card beyond the geometry table is refused before its first sector is rewritten.
-  if (!GetCHSGeometry(sectors - kVbrStartSector, nullptr, nullptr, nullptr)) return false;
+  // A card whose recording volume cannot be laid down (beyond the geometry table) is refused before
+  // its first sector is rewritten.
+  if (PlanFAT32Volume(sectors, 2, nullptr) != VolumeFit::Fits) return false;
   const auto card = platform::DriveTable::FindByLetter(drive[0]);
   if (!card) return false;
   // The volume is opened, as the card's own handle, before anything else.
@@ -448,6 +468,8 @@ bool CDiskSystem::FormatFAT32(const std::string& drive, FormatProgressCB callbac
   uint64_t sectors = 0;
   int physical = -1;
   if (drive.empty() || !GetCardInfo(drive[0], &physical, nullptr, &sectors, false, nullptr)) return false;
+  // a card the volume does not fit is left as it is, mounted or not
+  if (PlanFAT32Volume(sectors, 1, nullptr) != VolumeFit::Fits) return false;
   const auto card = platform::DriveTable::FindByLetter(drive[0]);
   if (!card) return false;
   platform::RawDevice volume;

@@ -41,7 +41,17 @@ class CDiskSystem : public CStoReader {
   bool GetCardInfo(char driveLetter, int* physicalDrive, int* partition, uint64_t* sectors, bool sizeRule,
                    int* error);
   // mode 1: plain FAT32 at sector 0 over cardSectors; mode 2: the recording volume at sector 0x40000.
+  // Refused, before any write, for a card the volume does not fit (PlanFAT32Volume).
   bool WriteFAT32Volume(uint64_t cardSectors, int mode, FormatProgressCB callback, void* context);
+  // Whether the volume of a mode fits a card of cardSectors: beyond the geometry table (more than 64
+  // GiB of volume), or too small for its root cluster or, in mode 1, for the 65,525 clusters of a
+  // FAT32 file system.
+  enum class VolumeFit { Fits, BeyondGeometry, TooSmall };
+  struct Fat32Plan {
+    uint64_t start = 0;  // the volume's first sector on the card
+    uint32_t total = 0, spc = 0, fats = 0, fatSectors = 0, reserved = 0;
+  };
+  VolumeFit PlanFAT32Volume(uint64_t cardSectors, int mode, Fat32Plan* plan);
   // Byte offset of the root cluster from VBR_START_ADDR, 0 when the recording volume's boot sector is
   // missing or unusable. With build it also writes the directory, signature sector and FAT chains.
   uint32_t PrepareRecordArea(uint64_t cardSectors, uint8_t* buffer1, uint8_t* buffer2, bool build);

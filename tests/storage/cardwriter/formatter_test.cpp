@@ -286,6 +286,35 @@ TEST_F(FormatterTest, CardBeyondTheGeometryTableIsRefusedUntouched) {
   EXPECT_EQ(fixtures::AllocatedBytes(large), 0u);
 }
 
+// A plain FAT32 volume needs 65,525 clusters of 4 KiB: a smaller card is refused before anything is
+// written, instead of getting a volume that other systems take for no FAT32.
+TEST_F(FormatterTest, FormatFat32RefusesACardTooSmallForItsLayoutUntouched) {
+  struct Case {
+    uint64_t bytes;
+    bool fits;
+  };
+  for (const Case c : {Case{1221, false}, Case{256 * kMiB, false}, Case{300 * kMiB, true}}) {
+    SCOPED_TRACE(c.bytes);
+    const std::string image = Card(c.bytes);
+    std::vector<uint8_t> before(std::min<uint64_t>(c.bytes, 4096), 0x5A);
+    fixtures::WriteAt(image, 0, before);
+    const uint64_t allocated = fixtures::AllocatedBytes(image);
+    fixtures::ScopedCardImages cards({image});
+    EXPECT_EQ(writer.PlanFAT32Volume(c.bytes / kSector, 1, nullptr) == CDiskSystem::VolumeFit::Fits, c.fits);
+    EXPECT_EQ(writer.FormatFAT32("D:", nullptr, nullptr), c.fits);
+    if (c.fits) {
+      EXPECT_EQ(fixtures::RunTool("MTOOLS_SKIP_CHECK=1 mdir -i '" + image + "' ::").exitCode, 0);
+    } else {
+      EXPECT_EQ(std::filesystem::file_size(image), c.bytes);
+      EXPECT_EQ(fixtures::ReadAt(image, 0, before.size()), before);
+      EXPECT_EQ(fixtures::AllocatedBytes(image), allocated) << "nothing else was written";
+    }
+  }
+  EXPECT_EQ(writer.PlanFAT32Volume(134217728, 1, nullptr), CDiskSystem::VolumeFit::Fits);
+  EXPECT_EQ(writer.PlanFAT32Volume(134217729, 1, nullptr), CDiskSystem::VolumeFit::BeyondGeometry);
+  EXPECT_EQ(writer.PlanFAT32Volume(0x40000 + 134217729, 2, nullptr), CDiskSystem::VolumeFit::BeyondGeometry);
+}
+
 TEST_F(FormatterTest, MissingCardFailsTheQuery) {
   const std::string image = Card(4 * kGiB);
   fixtures::ScopedCardImages cards({image});
