@@ -13,29 +13,12 @@
 
 #include "fixtures/AviBuilder.h"
 #include "fixtures/TempDir.h"
+#include "tools/ToolRun.h"
 
 namespace {
 
-struct Result {
-  int status = -1;
-  std::string out, err;
-};
-
-Result RunTool(const std::string& command, const fixtures::TempDir& dir) {
-  const std::string errFile = dir.File("stderr.txt");
-  Result r;
-  std::unique_ptr<FILE, int (*)(FILE*)> pipe(::popen((command + " 2>'" + errFile + "'").c_str(), "r"), ::pclose);
-  if (!pipe) return r;
-  std::array<char, 4096> buf;
-  while (std::fgets(buf.data(), buf.size(), pipe.get())) r.out += buf.data();
-  const int status = ::pclose(pipe.release());
-  r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  if (FILE* f = std::fopen(errFile.c_str(), "r")) {
-    while (std::fgets(buf.data(), buf.size(), f)) r.err += buf.data();
-    std::fclose(f);
-  }
-  return r;
-}
+using tools_test::Result;
+using tools_test::RunTool;
 
 const std::string kTools = KRB_TOOLS_DIR;
 
@@ -81,7 +64,7 @@ TEST(KrbinspectCard, NotARecorderCardAndUnreadableImages) {
   std::fputs("not a card", f);
   std::fclose(f);
   Result r = RunTool(kTools + "/krbinspect card '" + plain + "'", dir);
-  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.status, 2) << "a card that does not open is no success";
   EXPECT_EQ(nlohmann::json::parse(r.out)["init"], -3);
   EXPECT_TRUE(nlohmann::json::parse(r.out)["entries"].empty());
 

@@ -11,6 +11,11 @@
 
 namespace tools {
 
+// Text bytes that are no UTF-8 (a path given on the command line) are replaced, never refused.
+inline std::string DumpJson(const nlohmann::ordered_json& j) {
+  return j.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+}
+
 // The recorder header's fields by their names, or null when the codec builds none.
 inline nlohmann::ordered_json HeaderJson(PZCodecInstance& codec) {
   uint32_t size = 0;

@@ -2,6 +2,8 @@
 // section below adds its keys; a further section is one more function in kSections.
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -13,6 +15,7 @@
 #include "storage/fileio/DiskFileIO.h"
 #include "storage/recorder/OwnerId.h"
 #include "storage/recorder/PZAVICodec.h"
+#include "storage/cipher/AVIDecCrypt.h"
 #include "storage/cipher/PasswordList.h"
 #include "storage/recorder/RecorderData.h"
 
@@ -106,20 +109,49 @@ void RecorderData(AVIDec& dec, Json& out) {
 using Section = void (*)(AVIDec&, Json&);
 constexpr Section kSections[] = {Headers, Streams, RecorderLogs, RecorderData};
 
-int InspectAvi(const std::vector<std::string>& args) {
-  const bool withKey = args.size() == 3 && args[1] == "--password";
-  if (args.size() != 1 && !withKey) throw tools::InputError("usage: krbinspect avi FILE [--password TEXT]");
+// Only a regular file or a block device is opened: anything else (a FIFO, a directory) could block
+// the reader or mean nothing as a recording.
+void RefuseWhatIsNoRecordingFile(const std::string& path) {
+  std::error_code ec;
+  const auto status = std::filesystem::status(path, ec);
+  if (ec || !std::filesystem::exists(status)) throw tools::InputError("avi: " + path + " does not exist");
+  if (!std::filesystem::is_regular_file(status) && !std::filesystem::is_block_file(status))
+    throw tools::InputError("avi: " + path + " is not a regular file or a block device");
+}
+
+bool IsEnciphered(const std::string& path) {
+  uint8_t magic[4] = {};
+  std::ifstream in(path, std::ios::binary);
+  return in.read(reinterpret_cast<char*>(magic), sizeof magic) && EncipheredShift(magic) != 0;
+}
+
+int InspectAvi(const std::vector<std::string>& words) {
+  const tools::Arguments args = tools::ParseArguments("avi", words, {"--password"}, {});
+  if (args.positional.size() != 1) throw tools::InputError("avi: expected one recording file");
+  const std::string& path = args.positional[0];
+  RefuseWhatIsNoRecordingFile(path);
   // An enciphered recording opens with a key kept for its name, as if the windows had answered.
-  if (withKey) SetPassword(args[0], args[2].c_str());
+  if (const std::string* key = args.Value("--password")) SetPassword(path, key->c_str());
   g_nAltHeaderWord = kOwnerId;  // as the program's recording filter sets it
   PZAVICodec dec;
-  if (dec.Open(args[0], true) != 0) throw tools::InputError("cannot read " + args[0] + " as an AVI recording");
+  if (dec.Open(path, true) != 0) {
+    if (IsEnciphered(path))
+      throw tools::InputError("avi: " + path + " is enciphered and its key is " +
+                                  (args.Has("--password") ? "wrong" : "missing (--password)"),
+                              tools::kExitNoKey);
+    throw tools::InputError("avi: cannot read " + path + " as an AVI recording");
+  }
   Json out = Json::object();
   for (Section section : kSections) section(dec, out);
-  std::printf("%s\n", out.dump(2).c_str());
+  std::printf("%s\n", tools::DumpJson(out).c_str());
   return 0;
 }
 
-tools::Registration reg("avi", "avi FILE [--password TEXT]", InspectAvi);
+tools::Registration reg("avi", "avi FILE [--password TEXT]",
+                        "What the AVI reader reads from a recording file: headers, every frame and audio chunk\n"
+                        "with their time stamps, the trailers, and the recorder data of its side-data chunks.\n"
+                        "--password TEXT  the key of an enciphered recording; one that is enciphered and does\n"
+                        "                 not open with the key given (or without one) exits 3.",
+                        InspectAvi);
 
 }  // namespace

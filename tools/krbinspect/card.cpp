@@ -10,8 +10,8 @@
 #include "Command.h"
 #include "RecorderJson.h"
 #include "platform/DriveTable.h"
-#include "storage/recorder/PZCardAVICodec.h"
 #include "storage/card/QDiskSystem.h"
+#include "storage/recorder/PZCardAVICodec.h"
 #include "storage/recorder/RecorderData.h"
 
 namespace fs = std::filesystem;
@@ -23,7 +23,8 @@ namespace {
 platform::Drive DriveOf(const std::string& image) {
   std::error_code ec;
   const fs::path wanted = fs::canonical(image, ec);
-  if (ec || !fs::is_regular_file(wanted)) throw tools::InputError("card: cannot read " + image);
+  if (ec) throw tools::InputError("card: " + image + " does not exist");
+  if (!fs::is_regular_file(wanted)) throw tools::InputError("card: " + image + " is not a card image file");
   if (!std::ifstream(wanted, std::ios::binary).good()) throw tools::InputError("card: cannot read " + image);
   auto find = [&]() -> std::optional<platform::Drive> {
     for (const platform::Drive& d : platform::DriveTable::Scan()) {
@@ -37,18 +38,37 @@ platform::Drive DriveOf(const std::string& image) {
   const std::string list = (old && *old ? std::string(old) + ":" : std::string()) + wanted.string();
   ::setenv("KRBVIEWER_CARD_IMAGES", list.c_str(), 1);
   if (auto d = find()) return *d;
-  throw tools::InputError("card: " + image + " finds no place in the drive table");
+  throw tools::InputError("card: " + image + " finds no place in the drive table (it holds ten drives)");
 }
 
-int InspectCard(const std::vector<std::string>& args) {
-  if (args.size() != 1) throw tools::InputError("card: expected one image path");
-  const platform::Drive drive = DriveOf(args[0]);
+// Why the card did not open, in words.
+std::string InitFailure(int32_t init, const QDiskSystem& system) {
+  switch (init) {
+    case -1: return "the card does not answer: the image is empty";
+    case -2: return "the card's drive does not open";
+    case -8: return "access to the card's drive is denied";
+    case -3: return "not a recorder card: sector 0 carries no boot signature";
+    case -4:
+      return system.GetFirstPartitionType() == '0' ? "not a recorder card: no FAT boot sector at its start"
+                                                   : "not a recorder card: no recording volume at 128 MiB";
+    case -5: return "not a recorder card: its first partition is not labelled PZFS (a PC format)";
+    case -6: return "the recording volume's directory cannot be read";
+  }
+  return "the card does not open (" + std::to_string(init) + ")";
+}
+
+int InspectCard(const std::vector<std::string>& words) {
+  const tools::Arguments args = tools::ParseArguments("card", words, {}, {});
+  if (args.positional.size() != 1) throw tools::InputError("card: expected one image path");
+  const std::string& image = args.positional[0];
+  const platform::Drive drive = DriveOf(image);
   QDiskSystem& system = QDiskSystem::Instance();
   const int32_t init = system.Init(drive.letter, 1);
   nlohmann::ordered_json entries = nlohmann::ordered_json::array();
   for (const DirFileEntry& e : system.GetFileEntries()) {
+    // names on the card are bytes in the recorder's code page, not UTF-8
     nlohmann::ordered_json entry = {{"slot", e.index},
-                                    {"name", e.Name()},
+                                    {"name", tools::EscapedBytes(e.Name())},
                                     {"cluster", e.FirstCluster()},
                                     {"size", e.size},
                                     {"lock", e.LockWord()},
@@ -67,17 +87,24 @@ int InspectCard(const std::vector<std::string>& args) {
     }
     entries.push_back(entry);
   }
-  nlohmann::ordered_json out = {{"image", args[0]},
+  nlohmann::ordered_json out = {{"image", image},
                                 {"drive", std::string(1, drive.letter) + ":"},
                                 {"device_number", drive.deviceNumber},
                                 {"init", init},
                                 {"lock_map_known", init == 0 && system.IsLockMapKnown()},
                                 {"entries", entries}};
+  const std::string failure = init == 0 ? "" : InitFailure(init, system);
   system.Uninit();
-  std::printf("%s\n", out.dump(2).c_str());
+  std::printf("%s\n", tools::DumpJson(out).c_str());
+  if (!failure.empty()) throw tools::InputError("card: " + image + ": " + failure);
   return 0;
 }
 
-tools::Registration reg("card", "card IMAGE", InspectCard);
+tools::Registration reg("card", "card IMAGE",
+                        "Reads a card image as the card file system reads a card: Init's result (0, or -1 to -8),\n"
+                        "the kept directory entries with their lock words, and each recording's header and\n"
+                        "side-data counts. A card that does not open is printed all the same, and the command\n"
+                        "exits 2 with the reason.",
+                        InspectCard);
 
 }  // namespace

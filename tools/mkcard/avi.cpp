@@ -30,13 +30,6 @@ constexpr uint32_t kAdpcmSamplesPerBlock = 505;
 constexpr uint32_t kAdpcmBytesPerSecond = kAdpcmRate / kAdpcmSamplesPerBlock * kAdpcmBlock;  // 8192
 constexpr uint32_t kGSensorPerSecond = 10;
 
-uint64_t Number(const std::string& option, const std::string& text) {
-  char* end = nullptr;
-  const unsigned long long v = std::strtoull(text.c_str(), &end, 0);
-  if (text.empty() || *end != '\0') throw tools::InputError(option + ": not a number: " + text);
-  return v;
-}
-
 void Put16(std::vector<uint8_t>& v, size_t at, uint16_t x) { platform::Put16(v.data() + at, x); }
 void Put32(std::vector<uint8_t>& v, size_t at, uint32_t x) { platform::Put32(v.data() + at, x); }
 void Put16BE(std::vector<uint8_t>& v, size_t at, uint16_t x) {
@@ -171,42 +164,32 @@ std::vector<uint8_t> IQRecords(uint32_t seconds) {
   return v;
 }
 
-int MakeAvi(const std::vector<std::string>& args) {
-  if (args.empty()) throw tools::InputError("avi: no file path");
+int MakeAvi(const std::vector<std::string>& words) {
+  const tools::Arguments args =
+      tools::ParseArguments("avi", words, {"--frames", "--size", "--audio", "--password", "--part-limit"}, {});
+  if (args.positional.size() != 1) throw tools::InputError("avi: expected one file path");
+  const std::string& path = args.positional[0];
   uint32_t frames = 90, width = 640, height = 480, partLimit = AVIEnc::kPartLimit;
   bool adpcm = false;
   std::string key;
-  for (size_t i = 1; i < args.size(); ++i) {
-    const std::string& o = args[i];
-    auto value = [&]() -> const std::string& {
-      if (i + 1 >= args.size()) throw tools::InputError(o + ": value missing");
-      return args[++i];
-    };
-    if (o == "--frames") {
-      frames = uint32_t(Number(o, value()));
-    } else if (o == "--size") {
-      const std::string v = value();
-      const size_t x = v.find('x');
-      if (x == std::string::npos) throw tools::InputError("--size: WxH expected: " + v);
-      width = uint32_t(Number(o, v.substr(0, x)));
-      height = uint32_t(Number(o, v.substr(x + 1)));
-    } else if (o == "--audio") {
-      const std::string v = value();
-      if (v != "pcm" && v != "adpcm") throw tools::InputError("--audio: pcm or adpcm: " + v);
-      adpcm = v == "adpcm";
-    } else if (o == "--password") {
-      key = value();
-      if (key.empty() || key.size() > 63) throw tools::InputError("--password: 1 to 63 characters");
-    } else if (o == "--part-limit") {
-      partLimit = uint32_t(Number(o, value()));
-    } else {
-      throw tools::InputError("avi: unknown option " + o);
-    }
+  if (const std::string* v = args.Value("--frames")) frames = uint32_t(tools::ParseDecimal("--frames", *v, 1, 100000));
+  if (const std::string* v = args.Value("--size")) {
+    const size_t x = v->find('x');
+    if (x == std::string::npos) throw tools::InputError("--size: WxH expected: " + *v);
+    width = uint32_t(tools::ParseDecimal("--size", v->substr(0, x), 16, 4096));
+    height = uint32_t(tools::ParseDecimal("--size", v->substr(x + 1), 16, 4096));
+    if (width % 2 || height % 2) throw tools::InputError("--size: even sizes only: " + *v);
   }
-  if (frames < 1 || frames > 100000) throw tools::InputError("avi: --frames 1-100000");
-  if (width < 16 || height < 16 || width > 4096 || height > 4096 || width % 2 || height % 2)
-    throw tools::InputError("avi: --size from 16x16 to 4096x4096, even");
-  if (partLimit < 4096) throw tools::InputError("avi: --part-limit at least 4096");
+  if (const std::string* v = args.Value("--audio")) {
+    if (*v != "pcm" && *v != "adpcm") throw tools::InputError("--audio: pcm or adpcm: " + *v);
+    adpcm = *v == "adpcm";
+  }
+  if (const std::string* v = args.Value("--password")) {
+    key = *v;
+    if (key.empty() || key.size() > 63) throw tools::InputError("--password: 1 to 63 characters");
+  }
+  if (const std::string* v = args.Value("--part-limit"))
+    partLimit = uint32_t(tools::ParseDecimal("--part-limit", *v, 4096, AVIEnc::kPartLimit));
 
   PZAVICodec enc(partLimit);
   const AVIEncCodec codec = {{'M', 'J', 'P', 'G'}, {'M', 'J', 'P', 'G'}, 3};
@@ -218,8 +201,8 @@ int MakeAvi(const std::vector<std::string>& args) {
     std::copy(hint.begin(), hint.end(), option.hint);
   }
   const AudioFormat audio = adpcm ? AudioFormat{1, kAdpcmRate} : AudioFormat{3, kPcmRate};
-  if (enc.AVIEnc::Open(args[0], 0, VideoFormat{16, width, height, 0}, codec, kFps, audio, 0, &option) != 0)
-    throw tools::InputError("avi: cannot create " + args[0]);
+  if (enc.AVIEnc::Open(path, 0, VideoFormat{16, width, height, 0}, codec, kFps, audio, 0, &option) != 0)
+    throw tools::InputError("avi: cannot create " + path);
 
   const uint32_t seconds = (frames + kFps - 1) / kFps;
   uint32_t audioBytes = 0;
@@ -231,7 +214,7 @@ int MakeAvi(const std::vector<std::string>& args) {
       f.format = VideoFormat{16, width, height, 0};
       f.size = uint32_t(jpeg.size());
       f.data = jpeg.data();
-      if (enc.WriteVideo(&f) != 0) throw tools::InputError("avi: cannot write " + args[0]);
+      if (enc.WriteVideo(&f) != 0) throw tools::InputError("avi: cannot write " + path);
     }
     std::vector<uint8_t> sound =
         adpcm ? AdpcmSecond(int(s), predictor, index) : fixtures::MakePcmSecond(int(kPcmRate), 1, int(s));
@@ -239,10 +222,10 @@ int MakeAvi(const std::vector<std::string>& args) {
     p.format = audio;
     p.size = uint32_t(sound.size());
     p.data = sound.data();
-    if (enc.WriteAudio(&p) != 0) throw tools::InputError("avi: cannot write " + args[0]);
+    if (enc.WriteAudio(&p) != 0) throw tools::InputError("avi: cannot write " + path);
     audioBytes += p.size;
   }
-  if (enc.Finish() != 0) throw tools::InputError("avi: cannot write " + args[0]);
+  if (enc.Finish() != 0) throw tools::InputError("avi: cannot write " + path);
 
   const std::vector<uint8_t> gps = GpsRecords(seconds), gsr = GSensorRecords(seconds), iq = IQRecords(seconds);
   std::vector<uint8_t> gsrh(GSENSOR_INFO::kSize, 0);
@@ -259,22 +242,30 @@ int MakeAvi(const std::vector<std::string>& args) {
   header.group = 1;
   header.totalFrames = frames;
   header.ownerId = kOwnerId;
-  const auto fileSize = std::filesystem::file_size(args[0]);  // every write is flushed
+  const auto fileSize = std::filesystem::file_size(path);  // every write is flushed
   header.sizeMiB = uint16_t(std::min<uintmax_t>(kPZAviHeaderMaxMiB, (fileSize >> 20) + 1));
   if (enc.WriteGPSData(gps.data(), uint32_t(gps.size())) != 0 ||
       enc.WriteGSensorData(gsr.data(), uint32_t(gsr.size()), gsrh.data()) != 0 ||
       enc.WriteIQData(iq.data(), uint32_t(iq.size()), iqdh.data()) != 0 ||
       enc.WriteHeaderData(header.Serialize(), 0) != 0 || enc.AVIEnc::Close() != 0)
-    throw tools::InputError("avi: cannot write " + args[0]);
-  if (adpcm) DescribeAdpcm(args[0], key, audioBytes);
-  std::printf("%s: %u frames %ux%u at %u fps, %s audio%s\n", args[0].c_str(), frames, width, height, kFps,
+    throw tools::InputError("avi: cannot write " + path);
+  if (adpcm) DescribeAdpcm(path, key, audioBytes);
+  std::printf("%s: %u frames %ux%u at %u fps, %s audio%s\n", path.c_str(), frames, width, height, kFps,
               adpcm ? "IMA ADPCM" : "PCM", key.empty() ? "" : ", enciphered");
   return 0;
 }
 
-tools::Registration reg("avi",
-                        "avi FILE [--frames N] [--size WxH] [--audio pcm|adpcm] [--password TEXT] "
-                        "[--part-limit BYTES]",
-                        MakeAvi);
+tools::Registration reg(
+    "avi", "avi FILE [options]",
+    "An ordinary recording as the recorder's backups look: Motion-JPEG at 30 fps, one audio chunk\n"
+    "behind every second of frames, then the GPS, G-sensor and image-quality chunks and the recorder\n"
+    "header. Options, before or after the file:\n"
+    "--frames N           1 to 100000 (90)\n"
+    "--size WxH           even sizes from 16x16 to 4096x4096 (640x480)\n"
+    "--audio pcm|adpcm    16-bit PCM at 16000 Hz, or the recorder's IMA ADPCM (pcm)\n"
+    "--password TEXT      encipher the recording's headers under this key, 1 to 63 characters\n"
+    "--part-limit BYTES   bytes of chunks after which an \"AVIX\" part begins, 4096 to 2097152000\n"
+    "                     (2097152000)",
+    MakeAvi);
 
 }  // namespace

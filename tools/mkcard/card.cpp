@@ -11,28 +11,11 @@
 #include "fixtures/SparseImage.h"
 #include "platform/DriveTable.h"
 #include "storage/cardwriter/CDiskSystem.h"
+#include "FormatRefusal.h"
 
 namespace {
 
-uint64_t Number(const std::string& option, const std::string& text) {
-  char* end = nullptr;
-  const unsigned long long v = std::strtoull(text.c_str(), &end, 0);
-  if (text.empty() || *end != '\0') throw tools::InputError(option + ": not a number: " + text);
-  return v;
-}
-
-// "1,3,7": recording numbers as the names count them (PICT0001 is 1).
-std::vector<int> NumberList(const std::string& option, const std::string& text) {
-  std::vector<int> out;
-  std::stringstream in(text);
-  std::string item;
-  while (std::getline(in, item, ',')) {
-    const uint64_t n = Number(option, item);
-    if (n < 1 || n > 256) throw tools::InputError(option + ": no recording " + item);
-    out.push_back(static_cast<int>(n));
-  }
-  return out;
-}
+constexpr uint64_t kLeastCardBytes = 4ull << 30;  // cards of 2 GiB or less are refused; the samples take 4 GiB
 
 // The password as the tool box passes it; ASCII only, so that the digest does not depend on a locale.
 std::u16string Password(const std::string& text) {
@@ -47,16 +30,13 @@ std::u16string Password(const std::string& text) {
 
 // "R,F,T,M,X,Y,Z": the tool box's device-setting choices (list indices 0/1) and the three levels 1-20.
 std::vector<int> DeviceSettings(const std::string& text) {
-  std::vector<int> v;
-  std::stringstream in(text);
-  std::string item;
-  while (std::getline(in, item, ',')) v.push_back(static_cast<int>(Number("--settings", item)));
+  const std::vector<uint64_t> v = tools::ParseDecimalList("--settings", text, 0, 20);
   if (v.size() != 7) throw tools::InputError("--settings: seven values R,F,T,M,X,Y,Z");
   for (int i = 0; i < 4; ++i)
-    if (v[i] > 1) throw tools::InputError("--settings: choices are 0 or 1");
+    if (v[i] > 1) throw tools::InputError("--settings: the choices R,F,T,M are 0 or 1");
   for (int i = 4; i < 7; ++i)
-    if (v[i] < 1 || v[i] > 20) throw tools::InputError("--settings: levels are 1 to 20");
-  return v;
+    if (v[i] < 1) throw tools::InputError("--settings: the levels X,Y,Z are 1 to 20");
+  return std::vector<int>(v.begin(), v.end());
 }
 
 // While it lives, the image is the only drive, D: no real removable disk can be chosen by mistake.
@@ -70,81 +50,97 @@ struct OnlyDrive {
   ~OnlyDrive() { platform::SetDriveSourcesOverride(std::nullopt); }
 };
 
-int MakeCard(const std::vector<std::string>& args) {
-  if (args.empty()) throw tools::InputError("card: no image path");
+int MakeCard(const std::vector<std::string>& words) {
+  const tools::Arguments args = tools::ParseArguments(
+      "card", words,
+      {"--size", "--recordings", "--locked", "--shock", "--width", "--height", "--fps", "--seconds", "--owner",
+       "--password", "--settings"},
+      {"--riff", "--user-data"});
+  if (args.positional.size() != 1) throw tools::InputError("card: expected one image path");
+  const std::string& image = args.positional[0];
   fixtures::CardImageSpec card;
   fixtures::CardRecordingSpec rec;
   uint64_t recordings = 3;
-  std::vector<int> locked, shock, settings;
+  std::vector<uint64_t> locked, shock;
+  std::vector<int> settings;
   std::optional<std::u16string> password;
-  for (size_t i = 1; i < args.size(); ++i) {
-    const std::string& o = args[i];
-    auto value = [&]() -> const std::string& {
-      if (i + 1 >= args.size()) throw tools::InputError(o + ": value missing");
-      return args[++i];
-    };
-    if (o == "--size") card.size = Number(o, value());
-    else if (o == "--recordings") recordings = Number(o, value());
-    else if (o == "--locked") locked = NumberList(o, value());
-    else if (o == "--shock") shock = NumberList(o, value());
-    else if (o == "--width") rec.width = static_cast<int>(Number(o, value()));
-    else if (o == "--height") rec.height = static_cast<int>(Number(o, value()));
-    else if (o == "--fps") rec.fps = static_cast<int>(Number(o, value()));
-    else if (o == "--seconds") rec.seconds = static_cast<int>(Number(o, value()));
-    else if (o == "--owner") rec.ownerId = static_cast<uint16_t>(Number(o, value()));
-    else if (o == "--riff") rec.qiff = false;
-    else if (o == "--user-data") rec.userData = true;
-    else if (o == "--password") password = Password(value());
-    else if (o == "--settings") settings = DeviceSettings(value());
-    else throw tools::InputError("card: unknown option " + o);
-  }
-  if (card.size < (4ull << 30)) throw tools::InputError("card: --size below 4 GiB");
-  if (rec.width < 16 || rec.height < 16 || rec.width > 4096 || rec.height > 4096)
-    throw tools::InputError("card: picture size out of range");
-  if (rec.fps < 1 || rec.fps > 60 || rec.seconds < 1 || rec.seconds > 120)
-    throw tools::InputError("card: --fps 1-60 and --seconds 1-120");
+  auto number = [&](const char* option, uint64_t min, uint64_t max, uint64_t fallback) {
+    const std::string* v = args.Value(option);
+    return v ? tools::ParseDecimal(option, *v, min, max) : fallback;
+  };
+  card.size = number("--size", kLeastCardBytes, UINT64_MAX / 2, card.size);
+  recordings = number("--recordings", 0, kMaxRecordings, recordings);
+  if (const std::string* v = args.Value("--locked")) locked = tools::ParseDecimalList("--locked", *v, 1, kMaxRecordings);
+  if (const std::string* v = args.Value("--shock")) shock = tools::ParseDecimalList("--shock", *v, 1, kMaxRecordings);
+  rec.width = static_cast<int>(number("--width", 16, 4096, static_cast<uint64_t>(rec.width)));
+  rec.height = static_cast<int>(number("--height", 16, 4096, static_cast<uint64_t>(rec.height)));
+  rec.fps = static_cast<int>(number("--fps", 1, 60, static_cast<uint64_t>(rec.fps)));
+  rec.seconds = static_cast<int>(number("--seconds", 1, 120, static_cast<uint64_t>(rec.seconds)));
+  rec.ownerId = static_cast<uint16_t>(number("--owner", 0, 0xFFFF, rec.ownerId));
+  if (args.Has("--riff")) rec.qiff = false;
+  if (args.Has("--user-data")) rec.userData = true;
+  if (const std::string* v = args.Value("--password")) password = Password(*v);
+  if (const std::string* v = args.Value("--settings")) settings = DeviceSettings(*v);
   // the format, written as onto a real card
-  fixtures::CreateSparseImage(args[0], card.size);
-  OnlyDrive only(args[0]);
+  // A card the recorder's format does not fit is refused before the image is made.
   CDiskSystem writer;
+  const CDiskSystem::VolumeFit fit = writer.PlanFAT32Volume(card.size / platform::kSectorSize, 2, nullptr);
+  if (fit != CDiskSystem::VolumeFit::Fits) throw tools::InputError("card: " + image + ": " + tools::FormatRefusal(fit, true));
+  fixtures::CreateSparseImage(image, card.size);
+  OnlyDrive only(image);
   const std::vector<uint8_t> pcArea = CDiskSystem::MakePcAreaTemplate();
   int error = 0;
-  if (!writer.FormatCard("D:", pcArea.data(), static_cast<uint32_t>(pcArea.size()), nullptr, nullptr, &error)) {
-    std::fprintf(stderr, "mkcard: formatting %s failed (%d)\n", args[0].c_str(), error);
-    return 1;
-  }
-  if (password && writer.ChangePassword("D:", u"", *password) != 0) {
-    std::fprintf(stderr, "mkcard: writing the password failed\n");
-    return 1;
-  }
+  if (!writer.FormatCard("D:", pcArea.data(), static_cast<uint32_t>(pcArea.size()), nullptr, nullptr, &error))
+    throw tools::InputError("card: formatting " + image + " failed (" + std::to_string(error) + ")", tools::kExitFailed);
+  if (password && writer.ChangePassword("D:", u"", *password) != 0)
+    throw tools::InputError("card: writing the password failed", tools::kExitFailed);
   if (!settings.empty() && writer.WriteDeviceSettings("D:", settings[0], settings[1], settings[2], settings[3],
-                                                      settings[4], settings[5], settings[6]) != 0) {
-    std::fprintf(stderr, "mkcard: writing the device settings failed\n");
-    return 1;
-  }
+                                                      settings[4], settings[5], settings[6]) != 0)
+    throw tools::InputError("card: writing the device settings failed", tools::kExitFailed);
   // the recorder's part: the recordings in their slots, the lock words
-  const fixtures::CardLayout layout = fixtures::ReadCardLayout(args[0]);
+  const fixtures::CardLayout layout = fixtures::ReadCardLayout(image);
   if (recordings > layout.fileCount) throw tools::InputError("--recordings: the card holds " + std::to_string(layout.fileCount));
   std::vector<fixtures::CardRecordingInfo> infos;
   for (uint64_t k = 0; k < recordings; ++k) {
     fixtures::CardRecordingSpec r = rec;
     r.date[4] = static_cast<uint8_t>(k % 60);  // one minute apart
     r.date[3] = static_cast<uint8_t>(9 + k / 60 % 14);
-    infos.push_back(fixtures::FillRecordingSlot(args[0], layout, static_cast<int>(k), r));
+    infos.push_back(fixtures::FillRecordingSlot(image, layout, static_cast<int>(k), r));
   }
-  for (int n : locked) card.lockWords[n - 1] |= fixtures::kLockManual;
-  for (int n : shock) card.lockWords[n - 1] |= fixtures::kLockShock;
-  for (const auto& [slot, word] : card.lockWords) fixtures::SetLockWord(args[0], layout, slot, word);
-  std::printf("%s: %llu bytes, %u recording files, %zu recorded, directory at 0x%llx\n", args[0].c_str(),
+  for (uint64_t n : locked) card.lockWords[static_cast<int>(n - 1)] |= fixtures::kLockManual;
+  for (uint64_t n : shock) card.lockWords[static_cast<int>(n - 1)] |= fixtures::kLockShock;
+  for (const auto& [slot, word] : card.lockWords) {
+    if (static_cast<uint32_t>(slot) >= layout.fileCount)
+      throw tools::InputError("--locked/--shock: no recording " + std::to_string(slot + 1) + " on a card of " +
+                              std::to_string(layout.fileCount));
+    fixtures::SetLockWord(image, layout, slot, word);
+  }
+  std::printf("%s: %llu bytes, %u recording files, %zu recorded, directory at 0x%llx\n", image.c_str(),
               static_cast<unsigned long long>(card.size), layout.fileCount, infos.size(),
               static_cast<unsigned long long>(layout.dataStart));
   return 0;
 }
 
-tools::Registration reg("card",
-                        "card IMAGE [--size BYTES] [--recordings N] [--locked LIST] [--shock LIST] [--width W] "
-                        "[--height H] [--fps F] [--seconds S] [--owner ID] [--riff] [--user-data] [--password TEXT] "
-                        "[--settings R,F,T,M,X,Y,Z]",
-                        MakeCard);
+tools::Registration reg(
+    "card", "card IMAGE [options]",
+    "A sparse card image of the recorder's layout, laid down by the card writer's format, with sample\n"
+    "recordings in its first slots (one a minute apart). Options, before or after the image:\n"
+    "--size BYTES         the image's size, decimal: at least 4 GiB (4294967296); the format refuses\n"
+    "                     a card above 64 GiB + 128 MiB, where the layout's geometry table ends (4 GiB)\n"
+    "--recordings N       recordings to lay into the slots, 0 to what the card holds (3)\n"
+    "--locked LIST        recordings locked by a manual event: numbers as their names count them\n"
+    "                     (PICT0001 is 1), comma-separated, e.g. 1,3\n"
+    "--shock LIST         recordings locked by a shock event, numbered the same way\n"
+    "--width W, --height H  each recording's picture, 16 to 4096 (640 x 480)\n"
+    "--fps F              frames per second, 1 to 60 (10)\n"
+    "--seconds S          each recording's length, 1 to 120 (2)\n"
+    "--owner ID           the owner id the recordings carry, 0 to 65535 (19282, the viewer's own)\n"
+    "--riff               recordings begin \"RIFF\" instead of \"QIFF\"\n"
+    "--user-data          a \"USR1\" user block behind every audio chunk\n"
+    "--password TEXT      the card's password, printable ASCII; its digest goes into the settings sector\n"
+    "--settings R,F,T,M,X,Y,Z  device settings as the tool box's lists give them: resolution (0 720P,\n"
+    "                     1 VGA), frame rate (0 30, 1 15), TV out (0 NTSC, 1 PAL), microphone (0 on,\n"
+    "                     1 off), and the G-sensor levels X, Y, Z (1 to 20)",
+    MakeCard);
 
 }  // namespace
