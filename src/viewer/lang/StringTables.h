@@ -1,0 +1,34 @@
+// The program's string tables, one per language (resources/strings/, compiled in), and the look-up
+// that GetLangString makes in them: the table of the UI language itself, else the table stored for its
+// primary language (for Chinese the one of its script), else, for a language with no table at all,
+// English. An entry missing in the table found is an empty text: there is no fallback to another
+// language for single entries.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "viewer/lang/LangId.h"
+#include "viewer/lang/StringTable.h"
+
+namespace viewer {
+
+class StringTables {
+ public:
+  // The program's own tables, read once (safe from any thread).
+  static const StringTables& Program();
+
+  explicit StringTables(std::map<LANGID, StringTable> tables) : tables_(std::move(tables)) {}
+
+  const StringTable* TableFor(LANGID language) const;
+  std::string Lookup(LANGID language, uint32_t id) const;
+  std::vector<LANGID> Languages() const;
+  const StringTable* Stored(LANGID language) const;  // exactly that language's, or null
+
+ private:
+  std::map<LANGID, StringTable> tables_;
+};
+
+}  // namespace viewer
