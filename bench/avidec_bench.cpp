@@ -21,11 +21,11 @@ extern "C" {
 #include "fixtures/MjpegFrame.h"
 #include "fixtures/TempDir.h"
 #include "storage/avi/AVIDec.h"
+#include "storage/card/CardLayout.h"
 #include "storage/fileio/DiskFileIO.h"
 
 namespace {
 
-constexpr uint64_t kRecordingBytes = 128ull * 1024 * 1024;
 constexpr int kWidth = 1280, kHeight = 720, kFps = 30;
 constexpr size_t kRingRoom = 2'359'296;  // the player's reserve behind the video ring's write pointer
 
@@ -44,7 +44,7 @@ const std::string& Recording() {
       for (const auto& f : frames) n += f.size() + 8;
       return n;
     }();
-    while (bytes + perSecond <= kRecordingBytes) {
+    while (bytes + perSecond <= kRecordingSlotBytes) {
       b.Seconds(1, [&](int n) { return frames[n % kFps]; });
       bytes += perSecond;
     }
