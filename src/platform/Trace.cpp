@@ -14,10 +14,16 @@ bool AskedForByEnvironment() {
   return v && *v && std::strcmp(v, "0") != 0;
 }
 
+// The diagnostics setting "debug log path" comes from the environment, as the card images do.
+std::string LogPathFromEnvironment() {
+  const char* v = std::getenv("KRBVIEWER_DEBUG_LOG");
+  return v ? v : "";
+}
+
 struct TraceState {
   std::mutex lock;
   bool toStandardError = AskedForByEnvironment();
-  std::string logPath;
+  std::string logPath = LogPathFromEnvironment();  // opened by StartDebugLog
   FILE* log = nullptr;
   std::vector<std::vector<std::string>*> captures;  // innermost last
 };
@@ -77,6 +83,13 @@ void SetDebugLogPath(const std::string& path) {
   s.log = nullptr;
   s.logPath = path;
   if (!path.empty()) s.log = std::fopen(path.c_str(), "a");
+}
+
+bool StartDebugLog() {
+  TraceState& s = State();
+  std::lock_guard<std::mutex> guard(s.lock);
+  if (!s.log && !s.logPath.empty()) s.log = std::fopen(s.logPath.c_str(), "w");
+  return s.log != nullptr;
 }
 
 std::string DebugLogPath() {

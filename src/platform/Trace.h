@@ -18,9 +18,13 @@ void TraceText(const char* file, int line, const std::string& text);
 void SetTraceToStandardError(bool on);
 bool TraceToStandardError();
 
-// The diagnostics setting "debug log path"; empty (the default) writes no log file.
+// The diagnostics setting "debug log path" (KRBVIEWER_DEBUG_LOG at start); empty (the default) writes
+// no log file. Setting it opens the file for appending.
 void SetDebugLogPath(const std::string& path);
 std::string DebugLogPath();
+// Opens the file the setting names for writing, emptied, unless a log is open already (a media
+// controller does it when it is made). False when no log is open afterwards.
+bool StartDebugLog();
 
 // Collects the trace lines of its lifetime (text only, without file and line) instead of echoing them
 // to standard error. Tests use it to check which lines a failure traced.
