@@ -14,11 +14,9 @@
 #include "engine/queue/Frame.h"
 #include "platform/Event.h"
 #include "platform/dsound/SoundDevice.h"
+#include "storage/avi/MediaFrame.h"  // the stream's format tags; tag 2 is decoded as IMA ADPCM too
 
-// Stream format tags the renderer decodes.
-constexpr uint16_t kWaveFormatPcm = 1;
-constexpr uint16_t kWaveFormatAdpcm = 2;  // decoded as IMA ADPCM too
-constexpr uint16_t kWaveFormatImaAdpcm = 17;
+// The recorder's IMA ADPCM blocks.
 constexpr uint32_t kAdpcmBlockAlign = 256;
 
 class CDSoundRenderer {
