@@ -13,9 +13,12 @@
 #include <string>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
+#include <string_view>
 
 #include "platform/Color.h"
+#include "engine/snapshot/SnapshotOutcome.h"
 #include "platform/Message.h"
 #include "storage/cardwriter/CDiskSystem.h"
 
@@ -26,6 +29,7 @@ class CVBuffer2;
 class CABuffer2;
 struct AVFrame;
 struct _frame_t;
+struct LOGFONT;
 namespace platform {
 class VideoView;
 struct SurfaceDC;
@@ -57,9 +61,27 @@ class PZCtrl {
 
   // The frame-drawing hook: a video context calls it for every picture it presents (and SnapshotNow for
   // the stored one) inside its lock, with the surface's device context, the frame descriptor, the speed
-  // code, the decoded frame's size and the decoded picture. The snapshot service fills it in.
+  // code, the decoded frame's size and the decoded picture. It serves a pending snapshot request, then
+  // draws the snapshot message, the speed label and the title text.
   virtual void OnDrawFrame(int channel, platform::SurfaceDC* dc, const _frame_t* frame, uint32_t speedCode, int width,
-                           int height, AVFrame* picture) {}
+                           int height, AVFrame* picture);
+
+  // Snapshots. A request names a file (name mode 0) or a folder ending in a separator (other modes);
+  // 0 when refused: an empty path, or a request still pending. The video contexts serve it at once
+  // from their stored frames, else the next presented frame does; one frame file is written per
+  // request, whichever channel serves it.
+  uint32_t TakeSnapshot(uint32_t nameMode, uint32_t value, platform::COLORREF colour, const std::string& path);
+  // The screen capture of the surface, then the frame file; 1 when the frame file was written, 0 when
+  // not. name receives the frame file's name.
+  int OnSnapShoting(int channel, platform::SurfaceDC* dc, const _frame_t* frame, std::string* name, int width,
+                    int height, AVFrame* picture);
+  // Text in colour with a black outline outline pixels wide, in the font, turned with the picture when
+  // the video is presented turned.
+  void DrawOutlinedText(platform::SurfaceDC* dc, const LOGFONT& font, int x, int y, std::string_view text,
+                        platform::COLORREF colour, int outline);
+  // Ends the snapshot message (a recording opened or closed).
+  void ResetSnapshotMessage();
+  SnapshotOutcome LastSnapshot() const;
 
   // Per-channel objects (null until created).
   std::array<CFpsCtrl*, kVideoChannels> m_pFpsCtrl{};
@@ -111,4 +133,19 @@ class PZCtrl {
   // Source address and the part after "://" (for a card "car2://%d" with the drive's device number).
   std::string m_strSource;
   std::string m_szSourceArg;
+
+ private:
+  bool ClaimSnapshot(int channel);
+  void FinishSnapshot(int result, std::string name);
+  void DrawSnapshotMessage(platform::SurfaceDC* dc, int width);
+  void DrawSpeedLabel(platform::SurfaceDC* dc, uint32_t speedCode);
+  std::string SnapPath() const;
+
+  // The request's path, the message text and what the last request wrote: set on the UI thread, read
+  // by the hooks of both channels.
+  mutable std::mutex m_snapLock;
+  std::string m_strSnapPath;
+  std::string m_strSnapMsg;
+  bool m_bSnapServing = false;
+  SnapshotOutcome m_lastSnapshot;
 };

@@ -17,5 +17,7 @@ uint8_t FrameSizeCode(int width, int height) {
 }
 
 bool IsFieldFrame(int width, int height) {
-  return (width == 720 || width == 1440) && (height == 240 || height == 288);
+  return (width == kFieldPictureWidth || width == kWideFieldWidth) && (height == 240 || height == 288);
 }
+
+bool IsWideFieldFrame(int width, int height) { return width == kWideFieldWidth && IsFieldFrame(width, height); }

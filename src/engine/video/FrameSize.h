@@ -20,5 +20,10 @@ constexpr uint8_t kFrameCodeCount = 12;
 
 uint8_t FrameSizeCode(int width, int height);
 
+constexpr int kFieldPictureWidth = 720;
+constexpr int kWideFieldWidth = 2 * kFieldPictureWidth;  // two field pictures side by side
+
 // A half-height field frame (720 or 1440 wide, 240 or 288 high): the frames that get a date stamp.
 bool IsFieldFrame(int width, int height);
+// A field frame of two pictures side by side (1440 wide).
+bool IsWideFieldFrame(int width, int height);
