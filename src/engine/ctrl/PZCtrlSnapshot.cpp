@@ -55,6 +55,8 @@ void PZCtrl::FinishSnapshot(int result, std::string name) {
   std::lock_guard<std::mutex> guard(m_snapLock);
   m_strSnapMsg = std::move(name);
   m_bSnapMsg = result != 0 && m_nSnapNameMode != kSnapNameAsGiven;
+  // Each new file name gets the message's full time, even while the last one is still shown.
+  if (m_bSnapMsg) m_nSnapMsgFrames = 0;
   // Served once: the file is written, so neither channel writes it again.
   m_bSnapPending[0] = 0;
   m_bSnapPending[1] = 0;

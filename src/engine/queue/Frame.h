@@ -27,8 +27,9 @@ struct _frame_t {
   double longitude = 0;
   double speed = 0;   // km/h
   double course = 0;  // degrees
-  // latitude ... course hold a fix of this frame's recording: the one it reports, or for a frame
-  // between fixes the last one reported. False before the recording's first fix.
+  // In the video context's stored copy: latitude ... course hold a fix of this frame's recording, the
+  // one it reports or, for a frame between fixes, the last one reported (the player fills one
+  // descriptor again and again). False before the recording's first fix. The context works it out.
   bool fixHeld = false;
   int32_t setupSize = 0;             // decoder set-up bytes; the recording player writes 0
   const uint8_t* setupData = nullptr;  // the recording player writes null

@@ -156,12 +156,21 @@ void CVideoCtx::StoreFrame(const _frame_t* frame) {
   }
 }
 
+void CVideoCtx::NoteFix() {
+  if (m_LastFrame.gpsStatus == kGpsFix) m_nLastFixFrame = m_LastFrame.frameNumber;
+  // A frame between fixes still carries the last fix's values; before the recording's first fix (or
+  // before the fix reported last, after a seek back) they belong to no fix of this frame.
+  m_LastFrame.fixHeld = m_LastFrame.gpsStatus == kGpsFix ||
+                        (m_LastFrame.gpsStatus == kGpsNone && m_nLastFixFrame && *m_nLastFixFrame <= m_LastFrame.frameNumber);
+}
+
 uint32_t CVideoCtx::ShowFrame(const _frame_t* frame) {
   if (!frame) return 1;
   std::lock_guard<std::recursive_mutex> guard(m_cs);
   const int channel = ChannelIndex();
   if (frame->frameNumber == 0 && (frame->setupSize > 0 || frame->ftype != m_nCodecId)) Init_FFM_Codec(frame->ftype);
   StoreFrame(frame);
+  NoteFix();
   m_pCtrl->PostMessage(WM_PLAY_POSITION, static_cast<intptr_t>(m_LastFrame.frameNumber));
   if (m_pCtrl->m_bSnapPending[channel] == 1) m_pCtrl->m_nSnapCountdown = kSnapCountdownFrames;
 
@@ -380,4 +389,5 @@ bool CVideoCtx::SnapshotNow() {
 void CVideoCtx::ForgetFrame() {
   std::lock_guard<std::recursive_mutex> guard(m_cs);
   m_LastFrame.fsize = 0;
+  m_nLastFixFrame.reset();
 }

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 #include "engine/ffmpeg/FFCodec.h"
@@ -57,7 +58,8 @@ class CVideoCtx : public CMyThread, public CDDraw7Ctx {
   void Repaint();
   // Runs the frame-drawing hook once on the stored frame; false without a stored frame or picture.
   bool SnapshotNow();
-  // No frame is stored any more (the next repaint fills black).
+  // No frame is stored any more (the next repaint fills black), and no fix: a recording was opened or
+  // closed.
   void ForgetFrame();
   AVCodecContext* GetCodecContext() const { return m_Decoder.DecoderContext(); }
 
@@ -74,6 +76,7 @@ class CVideoCtx : public CMyThread, public CDDraw7Ctx {
   bool Init_FFM_Buf();
   void ReportGps(const _frame_t* frame);
   void StoreFrame(const _frame_t* frame);
+  void NoteFix();
   void DrawIntoSurface(const _frame_t* frame, int width, int height);
   void RunDrawHook(int channel, const _frame_t* frame, int width, int height);
   void PresentSurface();
@@ -96,6 +99,8 @@ class CVideoCtx : public CMyThread, public CDDraw7Ctx {
   int m_nOutWidth = 0, m_nOutHeight = 0;
   _frame_t m_LastFrame{};
   std::vector<uint8_t> m_LastFrameData;  // a copy: the player's ring may reuse the frame's bytes
+  // The frame number of the last fix reported since the recording was opened.
+  std::optional<uint32_t> m_nLastFixFrame;
   uint32_t m_nCodecId = 0;
   platform::VideoView* m_hVideoWnd = nullptr;
   RECT v_rcWindow{};    // the client area as the scaler sees it (client coordinates)
