@@ -116,7 +116,8 @@ void DescribeAdpcm(const std::string& path, const std::string& key, uint32_t aud
   if (!f) throw tools::InputError("avi: cannot rewrite " + path);
 }
 
-std::vector<uint8_t> GpsRecords(uint32_t seconds) {
+// hemispheres: the latitude's letter and the longitude's, "NE" by default.
+std::vector<uint8_t> GpsRecords(uint32_t seconds, const std::string& hemispheres) {
   std::vector<uint8_t> v(32 * seconds, 0);
   for (uint32_t s = 0; s < seconds; ++s) {
     const size_t at = 32 * s;
@@ -125,11 +126,11 @@ std::vector<uint8_t> GpsRecords(uint32_t seconds) {
     Put16(v, at + 3, 52);
     Put16(v, at + 5, uint16_t(5200 + 3 * s));
     v[at + 7] = 4;
-    v[at + 8] = 'N';
+    v[at + 8] = uint8_t(hemispheres[0]);
     Put16(v, at + 9, 13);
     Put16(v, at + 11, uint16_t(4050 + 5 * s));
     v[at + 13] = 4;
-    v[at + 14] = 'E';
+    v[at + 14] = uint8_t(hemispheres[1]);
     Put16(v, at + 15, uint16_t(40 + s % 20));
     v[at + 17] = 5;
     v[at + 18] = 1;
@@ -166,7 +167,7 @@ std::vector<uint8_t> IQRecords(uint32_t seconds) {
 
 int MakeAvi(const std::vector<std::string>& words) {
   const tools::Arguments args =
-      tools::ParseArguments("avi", words, {"--frames", "--size", "--audio", "--password", "--part-limit"}, {});
+      tools::ParseArguments("avi", words, {"--frames", "--size", "--audio", "--password", "--part-limit", "--hemispheres"}, {});
   if (args.positional.size() != 1) throw tools::InputError("avi: expected one file path");
   const std::string& path = args.positional[0];
   uint32_t frames = 90, width = 640, height = 480, partLimit = AVIEnc::kPartLimit;
@@ -187,6 +188,12 @@ int MakeAvi(const std::vector<std::string>& words) {
   if (const std::string* v = args.Value("--password")) {
     key = *v;
     if (key.empty() || key.size() > 63) throw tools::InputError("--password: 1 to 63 characters");
+  }
+  std::string hemispheres = "NE";
+  if (const std::string* v = args.Value("--hemispheres")) {
+    if (v->size() != 2 || ((*v)[0] != 'N' && (*v)[0] != 'S') || ((*v)[1] != 'E' && (*v)[1] != 'W'))
+      throw tools::InputError("--hemispheres: NE, NW, SE or SW: " + *v);
+    hemispheres = *v;
   }
   if (const std::string* v = args.Value("--part-limit"))
     partLimit = uint32_t(tools::ParseDecimal("--part-limit", *v, 4096, AVIEnc::kPartLimit));
@@ -227,7 +234,7 @@ int MakeAvi(const std::vector<std::string>& words) {
   }
   if (enc.Finish() != 0) throw tools::InputError("avi: cannot write " + path);
 
-  const std::vector<uint8_t> gps = GpsRecords(seconds), gsr = GSensorRecords(seconds), iq = IQRecords(seconds);
+  const std::vector<uint8_t> gps = GpsRecords(seconds, hemispheres), gsr = GSensorRecords(seconds), iq = IQRecords(seconds);
   std::vector<uint8_t> gsrh(GSENSOR_INFO::kSize, 0);
   Put32(gsrh, 0, uint32_t(gsr.size()));
   gsrh[4] = gsrh[5] = gsrh[6] = 16;
@@ -265,7 +272,8 @@ tools::Registration reg(
     "--audio pcm|adpcm    16-bit PCM at 16000 Hz, or the recorder's IMA ADPCM (pcm)\n"
     "--password TEXT      encipher the recording's headers under this key, 1 to 63 characters\n"
     "--part-limit BYTES   bytes of chunks after which an \"AVIX\" part begins, 4096 to 2097152000\n"
-    "                     (2097152000)",
+    "                     (2097152000)\n"
+    "--hemispheres XY     the GPS fixes' hemispheres: NE, NW, SE or SW (NE)",
     MakeAvi);
 
 }  // namespace
