@@ -101,12 +101,26 @@ void FrameBack(QPainter& p, const QRectF& box, const QColor& c) {
 }
 
 void Slow(QPainter& p, const QRectF& box, const QColor& c) {
+  // a snail: slow play
   QRectF b = Square(box);
-  Fill(p, Triangle(b, 0.38, 0.9, true), c);
-  QPainterPath dots;
-  dots.addEllipse(U(b, 0.12, 0.5), b.width() * 0.07, b.width() * 0.07);
-  dots.addEllipse(U(b, 0.27, 0.5), b.width() * 0.05, b.width() * 0.05);
-  Fill(p, dots, c);
+  double w = StrokeWidth(b) * 0.9;
+  QPainterPath shell;
+  shell.addEllipse(UR(b, 0.34, 0.16, 0.86, 0.68));
+  Stroke(p, shell, c, w);
+  QPainterPath spiral;
+  spiral.moveTo(U(b, 0.6, 0.42));
+  spiral.arcTo(UR(b, 0.47, 0.3, 0.73, 0.56), 0, 270);
+  Stroke(p, spiral, c, w * 0.8);
+  QPainterPath body;
+  body.moveTo(U(b, 0.06, 0.84));
+  body.lineTo(U(b, 0.94, 0.84));
+  body.moveTo(U(b, 0.12, 0.84));
+  body.lineTo(U(b, 0.2, 0.52));
+  body.moveTo(U(b, 0.2, 0.52));
+  body.lineTo(U(b, 0.1, 0.3));
+  body.moveTo(U(b, 0.2, 0.52));
+  body.lineTo(U(b, 0.28, 0.3));
+  Stroke(p, body, c, w);
 }
 
 void Save(QPainter& p, const QRectF& box, const QColor& c) {
@@ -211,25 +225,28 @@ void Minimise(QPainter& p, const QRectF& box, const QColor& c) {
 }
 
 void Expand(QPainter& p, const QRectF& box, const QColor& c) {
+  // one large window: the larger size
   QRectF b = Square(box);
-  QPainterPath path;
-  for (auto [x, y, dx, dy] : {std::tuple{0.12, 0.12, 1, 1}, {0.88, 0.12, -1, 1}, {0.12, 0.88, 1, -1}, {0.88, 0.88, -1, -1}}) {
-    path.moveTo(U(b, x + dx * 0.3, y));
-    path.lineTo(U(b, x, y));
-    path.lineTo(U(b, x, y + dy * 0.3));
-  }
-  Stroke(p, path, c, StrokeWidth(b) * 1.1);
+  QPainterPath frame;
+  frame.addRect(UR(b, 0.12, 0.12, 0.88, 0.88));
+  frame.addRect(UR(b, 0.12, 0.12, 0.88, 0.24));
+  Stroke(p, frame, c, StrokeWidth(b) * 1.1);
 }
 
 void Shrink(QPainter& p, const QRectF& box, const QColor& c) {
+  // two overlapping windows: back to the smaller size
   QRectF b = Square(box);
-  QPainterPath path;
-  for (auto [x, y, dx, dy] : {std::tuple{0.4, 0.4, -1, -1}, {0.6, 0.4, 1, -1}, {0.4, 0.6, -1, 1}, {0.6, 0.6, 1, 1}}) {
-    path.moveTo(U(b, x + dx * 0.3, y));
-    path.lineTo(U(b, x, y));
-    path.lineTo(U(b, x, y + dy * 0.3));
-  }
-  Stroke(p, path, c, StrokeWidth(b) * 1.1);
+  double w = StrokeWidth(b) * 1.1;
+  QPainterPath back;
+  back.moveTo(U(b, 0.34, 0.26));
+  back.lineTo(U(b, 0.34, 0.1));
+  back.lineTo(U(b, 0.9, 0.1));
+  back.lineTo(U(b, 0.9, 0.62));
+  back.lineTo(U(b, 0.74, 0.62));
+  Stroke(p, back, c, w);
+  QPainterPath front;
+  front.addRect(UR(b, 0.1, 0.34, 0.66, 0.9));
+  Stroke(p, front, c, w);
 }
 
 static void Lock(QPainter& p, const QRectF& box, const QColor& c, bool open) {

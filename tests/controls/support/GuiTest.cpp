@@ -38,6 +38,13 @@ bool ProcessUntil(const std::function<bool()>& condition) {
   return true;
 }
 
+void SetBackground(QWidget* widget, const QColor& colour) {
+  widget->setAutoFillBackground(true);
+  QPalette p = widget->palette();
+  p.setColor(QPalette::Window, colour);
+  widget->setPalette(p);
+}
+
 QImage Grab(QWidget* widget) { return widget->grab().toImage().convertToFormat(QImage::Format_RGB32); }
 
 platform::COLORREF PixelAt(const QImage& image, int x, int y) {

@@ -35,6 +35,9 @@ class RecordingWindow : public QWidget {
 bool ProcessUntil(const std::function<bool()>& condition);
 void ProcessPending();
 
+// Gives widget a plain background of its own.
+void SetBackground(QWidget* widget, const QColor& colour);
+
 QImage Grab(QWidget* widget);
 // The colour of a pixel as COLORREF (0x00BBGGRR).
 platform::COLORREF PixelAt(const QImage& image, int x, int y);
