@@ -62,9 +62,11 @@ class FakeUiThread : public platform::MessageTarget {
       wakes_ = 0;
       guard.unlock();
       for (auto& m : queue_.TakeAll()) {
+        {
+          std::lock_guard<std::mutex> g(lock_);  // before the answer, which lets the sender go on
+          handled_.push_back(m.id);
+        }
         if (!UiThreadAsker::Answer(m)) m.Reply(intptr_t(m.lParam) * 2);
-        std::lock_guard<std::mutex> g(lock_);
-        handled_.push_back(m.id);
       }
       guard.lock();
     }
