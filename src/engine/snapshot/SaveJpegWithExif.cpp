@@ -5,16 +5,15 @@
 #include <unistd.h>
 
 #include <cmath>
-#include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <memory>
 
-#include <jpeglib.h>
 #include <libexif/exif-data.h>
 
+#include "engine/snapshot/JpegErrorJump.h"
 #include "engine/snapshot/JpegSegments.h"
 #include "engine/snapshot/SaveJPEGWithGPS.h"
 #include "platform/Trace.h"
@@ -121,18 +120,11 @@ std::string ExifDateTime(int64_t seconds) {
   return text;
 }
 
-struct JpegErrorJump {
-  jpeg_error_mgr mgr;
-  jmp_buf jump;
-};
-
 // libjpeg reads the picture's header: what a loader needs before it gives pixels.
 bool Loadable(const std::vector<uint8_t>& jpeg) {
   jpeg_decompress_struct d{};
   JpegErrorJump err{};
-  d.err = jpeg_std_error(&err.mgr);
-  err.mgr.error_exit = [](j_common_ptr info) { longjmp(reinterpret_cast<JpegErrorJump*>(info->err)->jump, 1); };
-  err.mgr.output_message = [](j_common_ptr) {};
+  d.err = err.Install();
   if (setjmp(err.jump)) {
     jpeg_destroy_decompress(&d);
     return false;

@@ -1,13 +1,11 @@
 #include "engine/snapshot/ScreenCapture.h"
 
-#include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
 
-#include <jpeglib.h>
-
 #include "engine/ctrl/PZCtrl.h"
+#include "engine/snapshot/JpegErrorJump.h"
 #include "engine/video/FrameSize.h"
 #include "platform/Trace.h"
 
@@ -16,27 +14,21 @@ namespace {
 // (a - b) / 2 as the unsigned arithmetic of the surface offsets gives it.
 int64_t UnsignedHalf(uint32_t a, uint32_t b) { return static_cast<uint32_t>(a - b) / 2; }
 
-struct CaptureErrorJump {
-  jpeg_error_mgr mgr;
-  jmp_buf jump;
-};
-
-void Rgb565Row(const uint8_t* src, int width, uint8_t* rgb) {
+void RgbRow(const uint8_t* src, int width, platform::PixelFormat format, uint8_t* rgb) {
+  const int step = platform::BytesPerPixel(format);
   for (int x = 0; x < width; ++x) {
-    const uint32_t v = src[2 * x] | src[2 * x + 1] << 8;
-    const uint32_t r = (v >> 11) & 31, g = (v >> 5) & 63, b = v & 31;
-    rgb[3 * x] = static_cast<uint8_t>(r << 3 | r >> 2);
-    rgb[3 * x + 1] = static_cast<uint8_t>(g << 2 | g >> 4);
-    rgb[3 * x + 2] = static_cast<uint8_t>(b << 3 | b >> 2);
+    const uint32_t v = platform::ReadPixelRgb32(src + x * step, format);
+    rgb[3 * x] = static_cast<uint8_t>(v >> 16);
+    rgb[3 * x + 1] = static_cast<uint8_t>(v >> 8);
+    rgb[3 * x + 2] = static_cast<uint8_t>(v);
   }
 }
 
 // The rectangle encoded into memory; empty when libjpeg fails.
 std::vector<uint8_t> EncodeRect(const platform::SurfaceDC& dc, const platform::RECT& r) {
   jpeg_compress_struct c{};
-  CaptureErrorJump err{};
-  c.err = jpeg_std_error(&err.mgr);
-  err.mgr.error_exit = [](j_common_ptr info) { longjmp(reinterpret_cast<CaptureErrorJump*>(info->err)->jump, 1); };
+  JpegErrorJump err{};
+  c.err = err.Install();
   unsigned char* out = nullptr;
   unsigned long outSize = 0;
   std::vector<uint8_t> rgb;
@@ -65,7 +57,7 @@ std::vector<uint8_t> EncodeRect(const platform::SurfaceDC& dc, const platform::R
     if (packed32) {
       row = const_cast<JSAMPROW>(src);
     } else {
-      Rgb565Row(src, r.Width(), rgb.data());
+      RgbRow(src, r.Width(), dc.format, rgb.data());
       row = rgb.data();
     }
     jpeg_write_scanlines(&c, &row, 1);

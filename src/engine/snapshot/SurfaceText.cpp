@@ -1,7 +1,5 @@
 #include "engine/snapshot/SurfaceText.h"
 
-#include <cstring>
-
 namespace {
 
 constexpr const char* kTextFace = "Arial";
@@ -9,13 +7,8 @@ constexpr int kTenthsPerInch = 720;
 
 void PutPixel(platform::SurfaceDC& dc, int x, int y, uint32_t value) {
   if (x < 0 || y < 0 || x >= dc.width || y >= dc.height) return;
-  uint8_t* p = dc.bits + static_cast<ptrdiff_t>(y) * dc.pitch + static_cast<ptrdiff_t>(x) * platform::BytesPerPixel(dc.format);
-  if (dc.format == platform::PixelFormat::RGB32) {
-    std::memcpy(p, &value, 4);
-  } else {
-    p[0] = static_cast<uint8_t>(value);
-    p[1] = static_cast<uint8_t>(value >> 8);
-  }
+  platform::WritePixel(dc.bits + static_cast<ptrdiff_t>(y) * dc.pitch + static_cast<ptrdiff_t>(x) * platform::BytesPerPixel(dc.format),
+                       dc.format, value);
 }
 
 }  // namespace

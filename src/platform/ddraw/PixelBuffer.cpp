@@ -41,6 +41,10 @@ void Write(uint8_t* p, PixelFormat f, uint32_t v) {
 
 }  // namespace
 
+void WritePixel(uint8_t* p, PixelFormat format, uint32_t value) { Write(p, format, value); }
+
+uint32_t ReadPixelRgb32(const uint8_t* p, PixelFormat format) { return ToRgb32(Read(p, format), format); }
+
 uint32_t PixelValueOf(uint32_t colorref, PixelFormat format) {
   const uint32_t r = colorref & 0xFF, g = (colorref >> 8) & 0xFF, b = (colorref >> 16) & 0xFF;
   return FromRgb32((r << 16) | (g << 8) | b, format);

@@ -18,6 +18,10 @@ constexpr int BitsPerPixel(PixelFormat f) { return 8 * BytesPerPixel(f); }
 
 // A COLORREF (red in the lowest byte) as one pixel value of the format.
 uint32_t PixelValueOf(uint32_t colorref, PixelFormat format);
+// One pixel of the format at p, for drawing into memory that is not a PixelBuffer (a locked surface).
+void WritePixel(uint8_t* p, PixelFormat format, uint32_t value);
+// The pixel at p as 0x00RRGGBB.
+uint32_t ReadPixelRgb32(const uint8_t* p, PixelFormat format);
 
 class PixelBuffer {
  public:

@@ -1,11 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <filesystem>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -16,6 +13,7 @@
 #include "engine/snapshot/SnapshotChecks.h"
 #include "engine/video/JpegSamples.h"
 #include "fixtures/MjpegFrame.h"
+#include "fixtures/OrdinaryUser.h"
 #include "fixtures/TempDir.h"
 #include "platform/TimeZone.h"
 
@@ -32,20 +30,6 @@ std::vector<std::string> FilesIn(const std::filesystem::path& dir) {
   std::vector<std::string> names;
   for (const auto& e : std::filesystem::directory_iterator(dir)) names.push_back(e.path().filename().string());
   return names;
-}
-
-// Runs check as an ordinary user: a superuser writes into any folder, so a read-only folder means
-// nothing to it.
-bool AsOrdinaryUser(const std::function<bool()>& check) {
-  if (::geteuid() != 0) return check();
-  const pid_t child = ::fork();
-  if (child == 0) {
-    if (::setresgid(65534, 65534, 65534) != 0 || ::setresuid(65534, 65534, 65534) != 0) ::_exit(2);
-    ::_exit(check() ? 0 : 1);
-  }
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 }  // namespace
@@ -154,7 +138,7 @@ TEST(SaveJpegWithExifTest, InAFolderThatCannotBeWrittenNothingChanges) {
   ASSERT_EQ(::chmod(folder.c_str(), 0555), 0);
   ASSERT_EQ(::chmod(dir.Path().c_str(), 0755), 0);
   const SnapshotExifInfo info{0, 1, 1, 0, 0, 0};
-  EXPECT_TRUE(AsOrdinaryUser([&] { return !SaveJpegWithExif(&info, path, 0); }));
+  EXPECT_TRUE(fixtures::AsOrdinaryUser([&] { return !SaveJpegWithExif(&info, path, 0); }));
   EXPECT_EQ(jpegtest::ReadBytes(path), jpeg);
   EXPECT_EQ(FilesIn(folder), std::vector<std::string>{"shot.jpg"});
   ASSERT_EQ(::chmod(folder.c_str(), 0755), 0);

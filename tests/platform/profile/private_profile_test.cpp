@@ -2,12 +2,12 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <fstream>
 #include <sstream>
 
+#include "fixtures/OrdinaryUser.h"
 #include "fixtures/TempDir.h"
 #include "platform/profile/FileAttributes.h"
 #include "platform/profile/ProfileLocation.h"
@@ -164,24 +164,6 @@ TEST(PrivateProfile, HiddenAttributeOnlyWhereTheFileSystemKeepsOne) {
   EXPECT_FALSE(platform::SetHiddenAttribute(dir.File("missing.ini")));
 }
 
-namespace {
-
-// Runs check as an ordinary user: a superuser may write into any folder, so a read-only folder
-// means nothing to it.
-bool AsOrdinaryUser(const std::function<bool()>& check) {
-  if (::geteuid() != 0) return check();
-  pid_t child = ::fork();
-  if (child == 0) {
-    if (::setresgid(65534, 65534, 65534) != 0 || ::setresuid(65534, 65534, 65534) != 0) ::_exit(2);
-    ::_exit(check() ? 0 : 1);
-  }
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
-}  // namespace
-
 TEST(ProfileLocation, BesideTheProgramWhenWritableElseTheConfigFolder) {
   fixtures::TempDir dir;
   std::string writable = dir.File("program");
@@ -190,7 +172,7 @@ TEST(ProfileLocation, BesideTheProgramWhenWritableElseTheConfigFolder) {
   ASSERT_EQ(::chmod(writable.c_str(), 0777), 0);
   ASSERT_EQ(::mkdir(readOnly.c_str(), 0555), 0);
   ASSERT_EQ(::chmod(dir.Path().c_str(), 0755), 0);
-  EXPECT_TRUE(AsOrdinaryUser([&] {
+  EXPECT_TRUE(fixtures::AsOrdinaryUser([&] {
     return platform::ChooseProfileFolder(writable, "/xdg", "/home/u") == writable &&
            platform::ChooseProfileFolder(readOnly, "/xdg", "/home/u") == "/xdg/KRBViewer" &&
            platform::ChooseProfileFolder(readOnly, "", "/home/u") == "/home/u/.config/KRBViewer" &&
