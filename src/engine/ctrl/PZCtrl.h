@@ -1,25 +1,28 @@
 // The media controller: stands between the windows and the outputs. For each of the two video views it
 // owns a frame pacer, a video and an audio frame queue, a video context and an audio context; it holds
 // the window that receives the engine's messages, the presentation settings that the play thread reads
-// for every frame, and the pending snapshot request.
+// for every frame, the pending snapshot request, the card writer behind the card tools and the slot of
+// the group job.
 //
 // Fields that the UI thread writes and the play thread reads for every frame are atomics: a frame sees
-// either the old or the new value of each, never a torn one.
+// either the old or the new value of each, never a torn one. The title text is a copy the controller
+// owns, handed to the drawing thread under a lock.
 #pragma once
 
 #include <array>
 #include <atomic>
 #include <cstdint>
-#include <string>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "platform/Color.h"
 #include "engine/snapshot/SnapshotOutcome.h"
 #include "platform/Message.h"
+#include "platform/Trace.h"
 #include "storage/cardwriter/CDiskSystem.h"
 
 class CFpsCtrl;
@@ -45,19 +48,82 @@ constexpr uint32_t kDisplayBoth = 0;
 constexpr uint32_t kDisplayFirst = 1;
 constexpr uint32_t kDisplaySecond = 2;
 
+// What the controller gives each channel's frame queues and pacer when it makes them.
+constexpr uint32_t kVideoQueueLimit = 3600;  // descriptors a video queue holds
+constexpr float kPacerFps = 30.0f;
+
+// The source address of a card: "car2://" and the drive's device number.
+constexpr const char* kCardScheme = "car2";
+constexpr size_t kSourceArgMax = 259;  // bytes of the part after "://" that are kept
+
+// Waited before the group job is closed (StopJob, SetSource).
+constexpr unsigned kJobStopDelayMs = 100;
+
+// The title drawn onto the frames of a channel: a copy of the text the window handed over.
+struct TitleText {
+  bool show = false;
+  int32_t x = 0, y = 0;  // position in the picture, in pixels
+  std::string text;      // UTF-8, at most length characters of what was given
+  int32_t length = 0;    // characters
+  platform::COLORREF colour = 0;
+  int32_t outline = 0;   // width in pixels of the black outline
+};
+
 class PZCtrl {
  public:
+  // Opens the diagnostics log when the setting names one and no log is open yet, and fills the
+  // display-device list when it is still empty.
   PZCtrl();
+  // Stops the group job (joined) and deletes the per-channel objects, channel 0 first: pacer, video
+  // context, audio context, video queue, audio queue.
   virtual ~PZCtrl();
   PZCtrl(const PZCtrl&) = delete;
   PZCtrl& operator=(const PZCtrl&) = delete;
 
+  // The per-channel objects, each only when it does not exist yet, for the windows of SetVideoWindows.
+  // False when one could not be made (the ones made so far stay); a context whose presentation or
+  // sound set-up fails does not fail it.
+  bool Create();
+
+  // Stored only: contexts that exist keep the windows they were made with.
   void SetVideoWindows(platform::VideoView* first, platform::VideoView* second);
 
   // Every engine message to the main window goes through these, with this controller as wParam.
   bool PostMessage(uint32_t message, intptr_t lParam, std::unique_ptr<platform::MessagePayload> payload = nullptr);
   // Waits for the answer, or gives up when stop() becomes true (a job that is told to stop).
   std::optional<intptr_t> SendMessage(uint32_t message, intptr_t lParam, const std::function<bool()>& stop);
+  // The same with the group job's own stop test: a send from a job that StopJob is stopping gives up
+  // instead of waiting for a UI thread that waits for the job.
+  std::optional<intptr_t> SendMessage(uint32_t message, intptr_t lParam);
+
+  // Closes the group job first (as StopJob), then keeps the address with white space removed at both
+  // ends; 1 when its scheme is "car2" (exactly), else 0.
+  uint32_t SetSource(const std::string& address);
+  // The part of m_strSource after the first "://" into m_szSourceArg; 1 for a card address.
+  uint32_t ParseSource();
+  // Waits 100 ms, then stops the group job's thread and closes its card device. Safe without a job.
+  void StopJob();
+  // True from StopJob's start until the job has been closed: the job's stop test.
+  bool JobStopping() const { return m_bJobStopping.load(); }
+  // The volume path ("\\.\X:" on the original platform) of the opened card, for the card jobs.
+  void SetVolumePath(const std::string& volume);
+  std::string GetVolumePath() const;
+
+  // The channel's last volume (hundredths of a decibel) and the process-wide renderer's volume: there
+  // is one renderer, whichever the channel.
+  bool SetVolume(int channel, int32_t volume);
+  void SetDisplayMode(int mode);  // then both channels repaint
+  void SetRotate180(bool on) { m_bRotate180 = on ? 1 : 0; }
+  void SetRatioMode(bool on) { m_bRatio = on ? 1 : 0; }
+  void SetSpeedCode(int code) { m_nSpeedCode = static_cast<uint32_t>(code); }
+  void RepaintVideo();
+  // The first channel's title; the text is copied (at most length characters of it).
+  void SetTitleText(int x, int y, const std::string& text, int length, platform::COLORREF colour, int outline,
+                    bool show);
+  // A snapshot of a channel's title for the thread that draws it.
+  std::shared_ptr<const TitleText> Title(int channel) const;
+  // Two words nothing reads; kept as the windows hand them over.
+  void SetCtrlWords(uint32_t first, uint32_t second);
 
   // The frame-drawing hook: a video context calls it for every picture it presents (and SnapshotNow for
   // the stored one) inside its lock, with the surface's device context, the frame descriptor, the speed
@@ -93,16 +159,17 @@ class PZCtrl {
   CDiskSystem m_DiskSystem;  // the card writer behind the card tools
 
   std::array<platform::VideoView*, kVideoChannels> m_hVideoWnd{};
-  platform::HWND m_hNotifyWnd = nullptr;
-  platform::HWND m_hOwnerWnd = nullptr;
+  // Read by the play, card-watch and job threads when they post.
+  std::atomic<platform::HWND> m_hNotifyWnd{nullptr};
+  std::atomic<platform::HWND> m_hOwnerWnd{nullptr};
 
   // Constants of the build: nothing changes them after construction.
   uint32_t m_nDDrawDevice = 0;
   uint32_t m_nFontSize = 168;  // tenths of a point
-  float m_fFps = 30.0f;
+  float m_fFps = kPacerFps;
   uint32_t m_bOverlayAllowed = 0;
   uint32_t m_bScreenSizeSurface = 1;
-  uint32_t m_nVBufLimit = 3600;
+  uint32_t m_nVBufLimit = kVideoQueueLimit;
   int32_t m_nBrightness = 0;
   int32_t m_nContrast = 65536;    // 16.16 fixed point
   int32_t m_nSaturation = 65536;  // 16.16 fixed point
@@ -129,6 +196,7 @@ class PZCtrl {
 
   std::array<std::atomic<int32_t>, kVideoChannels> m_lVolume{};  // hundredths of a decibel
   std::atomic<uint32_t> m_nJobOption{0};
+  std::array<uint32_t, 2> m_nCtrlWords{};
 
   // Source address and the part after "://" (for a card "car2://%d" with the drive's device number).
   std::string m_strSource;
@@ -148,4 +216,17 @@ class PZCtrl {
   std::string m_strSnapMsg;
   bool m_bSnapServing = false;
   SnapshotOutcome m_lastSnapshot;
+
+  // Stops and joins the group job's thread and closes the job's card device. The group-job context
+  // plugs in here; until it does there is no job to close.
+  void CloseJob();
+
+  std::atomic<bool> m_bJobStopping{false};
+  mutable std::mutex m_volumePathLock;
+  std::string m_strVolumePath;
+  mutable std::mutex m_titleLock;
+  std::array<std::shared_ptr<const TitleText>, kVideoChannels> m_Title;
 };
+
+// The media controller's trace lines.
+#define PZCtrlTrace(...) KRB_TRACE(__VA_ARGS__)

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <mutex>
 #include <new>
 
 #include "platform/Trace.h"
@@ -92,8 +93,30 @@ HRESULT SdlSoundDevice::CreateSoundBuffer(const BufferDesc& desc, std::unique_pt
   return DS_OK;
 }
 
+namespace {
+std::mutex& OverrideLock() {
+  static std::mutex lock;
+  return lock;
+}
+DeviceFactory& Override() {
+  static DeviceFactory factory;
+  return factory;
+}
+}  // namespace
+
+void SetDefaultDeviceOverride(DeviceFactory factory) {
+  std::lock_guard<std::mutex> guard(OverrideLock());
+  Override() = std::move(factory);
+}
+
 HRESULT DirectSoundCreate8(std::unique_ptr<SoundDevice>* device) {
   if (!device) return DSERR_INVALIDPARAM;
+  DeviceFactory factory;
+  {
+    std::lock_guard<std::mutex> guard(OverrideLock());
+    factory = Override();
+  }
+  if (factory) return factory(device);
   std::unique_ptr<SdlSoundDevice> opened = SdlSoundDevice::Open();
   if (!opened) return DSERR_NODRIVER;
   *device = std::move(opened);

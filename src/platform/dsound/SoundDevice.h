@@ -25,4 +25,8 @@ using DeviceFactory = std::function<HRESULT(std::unique_ptr<SoundDevice>*)>;
 // runs). DSERR_NODRIVER when SDL has no audio driver that works here.
 HRESULT DirectSoundCreate8(std::unique_ptr<SoundDevice>* device);
 
+// Test hook: while set (not empty), DirectSoundCreate8 makes its devices through factory, so that the
+// process-wide renderer and the channels' audio contexts play into a fake device.
+void SetDefaultDeviceOverride(DeviceFactory factory);
+
 }  // namespace platform::dsound
