@@ -103,6 +103,11 @@ FakeSoundBuffer* FakeSoundHost::Buffer() {
   return buffers_.empty() ? nullptr : buffers_.back();
 }
 
+void FakeSoundHost::ConsumeMilliseconds(uint32_t ms) {
+  std::lock_guard<std::mutex> guard(lock_);
+  for (FakeSoundBuffer* b : buffers_) b->Consume(static_cast<uint32_t>(uint64_t{b->Desc().format->avgBytesPerSec} * ms / 1000));
+}
+
 size_t FakeSoundHost::LiveBuffers() {
   std::lock_guard<std::mutex> guard(lock_);
   return buffers_.size();

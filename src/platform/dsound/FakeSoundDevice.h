@@ -76,6 +76,9 @@ class FakeSoundHost {
 
   // The buffer made last that is still alive, or null.
   FakeSoundBuffer* Buffer();
+  // The output consumed ms of sound from every buffer that plays, each in its own format (an output
+  // that keeps pace with a test's clock).
+  void ConsumeMilliseconds(uint32_t ms);
   size_t LiveBuffers();
   uint32_t DevicesMade() const { return devices_.load(); }
 

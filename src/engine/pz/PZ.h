@@ -1,0 +1,103 @@
+// The flat programming interface: the one header the windows include. Free functions that create and
+// destroy the media controller and the recording player, choose and list sources, open the card,
+// drive playback, set the presentation, register the list's callbacks and hand out side data. Each
+// forwards to one operation of the controller, the player or the card file system; the engine answers
+// with window messages posted to the notify window.
+//
+// Functions whose first parameter is "ignored" act on the global controller g_pCtrl (the one given to
+// PZ_CreatePlayer) whatever is passed, and do nothing while there is none. Text is UTF-8. All of them
+// are called on the UI thread, except PZ_OnCardRemoved, which the card watch calls on its thread.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/ctrl/GpsValEntry.h"
+#include "engine/ctrl/PZCtrl.h"
+#include "engine/list/PZFileInfo.h"
+#include "engine/player/MediaPlayCtrl.h"
+#include "platform/Color.h"
+#include "platform/Message.h"
+#include "storage/recorder/EventCB.h"
+
+namespace platform {
+class VideoView;
+}
+
+// The global controller and the one player: set together by PZ_CreatePlayer, cleared together by
+// PZ_DestroyPlayer. The card watch reads the controller from its own thread.
+extern std::atomic<PZCtrl*> g_pCtrl;
+extern std::atomic<MediaPlayCtrl*> g_pPlayer;
+
+// PZ_OpenCard's answer to a failed password check (or no controller).
+constexpr int kOpenCardRefused = -99;
+
+// The player's speed index (4 normal, 0 five times slower, 8 five times faster) and the controller's
+// speed code the frame-drawing hook labels (1 normal, 2-5 two to five times, 6-9 one half to a fifth).
+constexpr uint32_t kSpeedIndexCount = 9;
+constexpr uint32_t kSpeedCodeOfIndex[kSpeedIndexCount] = {9, 8, 7, 6, 1, 2, 3, 4, 5};
+
+// Volume levels in hundredths of a decibel: 0 silence, 1-9 (level - 10) x 200, 10 and above full.
+constexpr int kVolumeFullLevel = 10;
+constexpr int32_t kVolumeSilence = -10000;
+constexpr int32_t kVolumeStep = 200;
+int32_t VolumeOfLevel(int level);
+
+// Controller and player life.
+PZCtrl* PZ_CreateCtrl();
+void PZ_DestroyCtrl(PZCtrl* ctrl);  // stops its group job first
+void PZ_SetNotifyWindow(PZCtrl* ctrl, platform::HWND notify, platform::HWND owner);
+void PZ_SetVideoWindows(PZCtrl* ctrl, platform::VideoView* first, platform::VideoView* second);
+MediaPlayCtrl* PZ_CreatePlayer(PZCtrl* ctrl);  // the existing player when there is one
+void PZ_DestroyPlayer(MediaPlayCtrl* player);  // the controller stays
+uint32_t PZ_SetSourcePath(PZCtrl* ctrl, const std::string& address);  // 1 for "car2://..."
+void PZ_StopJob(PZCtrl* ctrl);
+
+// Source and recording list.
+void PZ_SetSourceType(MediaPlayCtrl* player, int type);  // 1 recording files, 2 the card
+int PZ_LoadFile(MediaPlayCtrl* player, const std::string& path);
+int PZ_LoadFileList(MediaPlayCtrl* player, const char* folder);  // null: the card directory
+int PZ_LoadFileListSorted(MediaPlayCtrl* player, std::vector<std::string> paths);
+const PZFileInfo* PZ_GetFirstFileInfo(MediaPlayCtrl* player, int* status);
+const PZFileInfo* PZ_GetNextFileInfo(MediaPlayCtrl* player, const PZFileInfo* previous);
+void PZ_Close(MediaPlayCtrl* player);
+
+// The card. drive is the drive's root text ("D:"); its first character is the drive letter.
+int PZ_OpenCard(const std::string& drive, const std::string& password);  // -99 refused, else QDiskSystem::Init
+void PZ_UninitCard();
+int PZ_LoadFileEntry();
+void PZ_SetCardVolumePath(PZCtrl* ctrl, const std::string& volume);
+
+// Playback.
+bool PZ_Play(MediaPlayCtrl* player);  // true when no recording is open
+int PZ_Pause(MediaPlayCtrl* player);
+void PZ_Stop(MediaPlayCtrl* player);
+int PZ_Seek(MediaPlayCtrl* player, int frame);
+int PZ_PlayIndex(MediaPlayCtrl* player, unsigned index);  // -1 outside the list
+int PZ_SetRepeat(MediaPlayCtrl* player, int first, unsigned last);
+void PZ_SetSpeed(MediaPlayCtrl* player, unsigned index);
+bool PZ_IsPlaying(MediaPlayCtrl* player);
+bool PZ_IsOpen(MediaPlayCtrl* player);
+void PZ_SetVolume(const void* ignored, int level);
+
+// Presentation.
+void PZ_SetDisplayMode(const void* ignored, int mode);  // 0 both cameras, 1 first, 2 second
+void PZ_SetRotate180(const void* ignored, bool on);
+void PZ_SetRatioMode(const void* ignored, bool on);
+void PZ_SetTitleText(int x, int y, const std::string& text, int length, platform::COLORREF colour, int outline,
+                     bool show);
+void PZ_RepaintVideo(const void* ignored);
+
+// Callbacks and filter.
+int PZ_SetEventCB(const void* ignored, uint32_t id, EventCallback callback, void* context);
+void PZ_SetRecordingFilter(const void* ignored, uint32_t ownerId, uint32_t flags);
+void PZ_SetCtrlWords(const void* ignored, uint32_t first, uint32_t second);
+void PZ_OnCardRemoved();  // the card watch's callback: posts WM_CARD_REMOVED
+
+// Side data.
+bool PZ_GetGPSData(MediaPlayCtrl* player, std::vector<_GpsValEntry>* out, int first, int count);
+// The caller owns what the out parameters receive (free it with std::free).
+int PZ_GetUserData(MediaPlayCtrl* player, int index, uint8_t** indexBlock, uint32_t* indexSize, uint8_t** data,
+                   uint32_t* dataSize);
