@@ -148,8 +148,6 @@ void PZCtrl::StopJob() {
   m_bJobStopping = false;
 }
 
-void PZCtrl::CloseJob() {}
-
 void PZCtrl::SetVolumePath(const std::string& volume) {
   std::lock_guard<std::mutex> guard(m_volumePathLock);
   m_strVolumePath = volume;

@@ -19,6 +19,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/jobs/CSourceBoxCtx.h"
 #include "platform/Color.h"
 #include "engine/snapshot/SnapshotOutcome.h"
 #include "platform/Message.h"
@@ -202,6 +203,16 @@ class PZCtrl {
   std::string m_strSource;
   std::string m_szSourceArg;
 
+  // ---- group jobs (PZCtrlJobs.cpp)
+  // Starts job (an AVI_EVENT_ code) over the requests on the job thread; true when it started. Refused,
+  // with nothing changed, for no requests, an empty output path in the first one, or a job still held.
+  // The caller keeps the requests until WM_JOB_FINISHED or WM_JOB_FAILED.
+  bool BackupFATByGroup(const GroupJobRequest* requests, uint32_t count, uint32_t job, uint32_t option);
+  // The same over a request block the job context releases once the job is closed.
+  bool BackupFATByGroup(std::unique_ptr<GroupJobRequest[]> requests, uint32_t count, uint32_t job, uint32_t option);
+
+  CSourceBoxCtx* m_pJob = nullptr;  // the job context once a job was asked for
+
  private:
   bool ClaimSnapshot(int channel);
   void FinishSnapshot(int result, std::string name);
@@ -217,8 +228,8 @@ class PZCtrl {
   bool m_bSnapServing = false;
   SnapshotOutcome m_lastSnapshot;
 
-  // Stops and joins the group job's thread and closes the job's card device. The group-job context
-  // plugs in here; until it does there is no job to close.
+  // Closes the job context (PZCtrlJobs.cpp): the job is stopped and waited for up to 10 s, and its card
+  // device closed. A thread that outlives the wait is joined by the context before it goes.
   void CloseJob();
 
   std::atomic<bool> m_bJobStopping{false};
@@ -226,6 +237,11 @@ class PZCtrl {
   std::string m_strVolumePath;
   mutable std::mutex m_titleLock;
   std::array<std::shared_ptr<const TitleText>, kVideoChannels> m_Title;
+
+ public:
+  // Last, so that it goes first: a job thread that outlived StopJob is joined before any field it reads
+  // (the notify window, the job option, the volume path) is gone.
+  CSourceBoxCtx m_JobCtx{this};
 };
 
 // The media controller's trace lines.

@@ -67,6 +67,8 @@ MediaPlayCtrl* PZ_CreatePlayer(PZCtrl* ctrl) {
 }
 
 void PZ_DestroyPlayer(MediaPlayCtrl* player) {
+  // a group job reads the player's list: it has ended before the player goes
+  if (PZCtrl* ctrl = g_pCtrl.load()) ctrl->StopJob();
   delete player;
   g_pPlayer = nullptr;
   ForgetGlobalController();
