@@ -16,10 +16,12 @@
 
 #include "engine/ctrl/GpsValEntry.h"
 #include "engine/ctrl/PZCtrl.h"
+#include "engine/jobs/GroupJobRequest.h"
 #include "engine/list/PZFileInfo.h"
 #include "engine/player/MediaPlayCtrl.h"
 #include "platform/Color.h"
 #include "platform/Message.h"
+#include "storage/cardwriter/FormatProgress.h"
 #include "storage/recorder/EventCB.h"
 
 namespace platform {
@@ -101,3 +103,26 @@ bool PZ_GetGPSData(MediaPlayCtrl* player, std::vector<_GpsValEntry>* out, int fi
 // The caller owns what the out parameters receive (free it with std::free).
 int PZ_GetUserData(MediaPlayCtrl* player, int index, uint8_t** indexBlock, uint32_t* indexSize, uint8_t** data,
                    uint32_t* dataSize);
+
+// Group jobs (PZJobs.cpp): each starts its job on g_pCtrl's job thread over the requests, which the
+// caller keeps until WM_JOB_FINISHED or WM_JOB_FAILED; true when the job thread started. False, starting
+// nothing, without g_pCtrl, without requests, with an empty output path in the first request, or while
+// a job is still held (PZ_StopJob closes it).
+bool PZ_DeleteByGroup(const void* ignored, const GroupJobRequest* requests, uint32_t count, uint32_t option);
+bool PZ_UnlockByGroup(const void* ignored, const GroupJobRequest* requests, uint32_t count, uint32_t option);
+
+// Card tools (PZCardTools.cpp): the card writer's operations on ctrl's m_DiskSystem, with their results
+// (CDiskSystem.h gives the codes); -1 or false without a controller. The tool box runs the
+// format, the plain FAT32 format and the speed test on worker threads, one card operation at a time.
+bool PZ_FormatCard(PZCtrl* ctrl, const std::string& drive, const uint8_t* pcArea, uint32_t size,
+                   FormatProgressCB callback, void* context, int* error);
+bool PZ_FormatFAT32(PZCtrl* ctrl, const std::string& drive, FormatProgressCB callback, void* context);
+int PZ_CheckPassword(PZCtrl* ctrl, const std::string& drive, const std::string& password);
+int PZ_ChangePassword(PZCtrl* ctrl, const std::string& drive, const std::string& oldPassword,
+                      const std::string& newPassword);
+int PZ_WriteFirmware(PZCtrl* ctrl, const std::string& drive, const uint8_t* image, uint32_t size, uint32_t checksum1,
+                     uint32_t checksum2, uint32_t slotMiB);
+int PZ_WriteDeviceSettings(PZCtrl* ctrl, const std::string& drive, uint8_t resolution, uint8_t frameRate,
+                           uint8_t tvOut, uint8_t microphone, uint8_t levelX, uint8_t levelY, uint8_t levelZ);
+int PZ_WriteTimeZone(PZCtrl* ctrl, const std::string& drive, int hours);
+int PZ_SpeedTest(PZCtrl* ctrl, const std::string& drive, FormatProgressCB callback, void* context);
