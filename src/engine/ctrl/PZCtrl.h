@@ -218,6 +218,7 @@ class PZCtrl {
   void FinishSnapshot(int result, std::string name);
   void DrawSnapshotMessage(platform::SurfaceDC* dc, int width);
   void DrawSpeedLabel(platform::SurfaceDC* dc, uint32_t speedCode);
+  void DrawTitle(platform::SurfaceDC* dc);
   std::string SnapPath() const;
 
   // The request's path, the message text and what the last request wrote: set on the UI thread, read

@@ -84,6 +84,7 @@ void PZCtrl::OnDrawFrame(int channel, platform::SurfaceDC* dc, const _frame_t* f
   }
   DrawSnapshotMessage(dc, width);
   DrawSpeedLabel(dc, speedCode);
+  DrawTitle(dc);
 }
 
 int PZCtrl::OnSnapShoting(int /*channel*/, platform::SurfaceDC* dc, const _frame_t* frame, std::string* name,
@@ -134,6 +135,14 @@ void PZCtrl::DrawSnapshotMessage(platform::SurfaceDC* dc, int width) {
   DrawOutlinedText(dc, font, kSnapMessageX, kSnapMessageY, SnapMessageLine(text), kTextGreen, kLabelOutline);
   DrawOutlinedText(dc, font, kSnapMessageX, 2 * unit + kSnapMessageY, kSnapSavedLine, kTextGreen, kLabelOutline);
   if (++m_nSnapMsgFrames >= kSnapMessageFrames) ResetSnapshotMessage();
+}
+
+void PZCtrl::DrawTitle(platform::SurfaceDC* dc) {
+  // The first channel's title stands on the pictures of both channels.
+  const std::shared_ptr<const TitleText> title = Title(0);
+  if (!title || !title->show) return;
+  DrawOutlinedText(dc, PointFont(m_nFontSize, kFontWeightBold), title->x, title->y, title->text, title->colour,
+                   title->outline);
 }
 
 void PZCtrl::DrawSpeedLabel(platform::SurfaceDC* dc, uint32_t speedCode) {

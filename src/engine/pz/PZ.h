@@ -19,6 +19,8 @@
 #include "engine/jobs/GroupJobRequest.h"
 #include "engine/list/PZFileInfo.h"
 #include "engine/player/MediaPlayCtrl.h"
+#include "engine/snapshot/SaveJpegWithExif.h"
+#include "engine/snapshot/SnapshotOutcome.h"
 #include "platform/Color.h"
 #include "platform/Message.h"
 #include "storage/cardwriter/FormatProgress.h"
@@ -103,6 +105,16 @@ bool PZ_GetGPSData(MediaPlayCtrl* player, std::vector<_GpsValEntry>* out, int fi
 // The caller owns what the out parameters receive (free it with std::free).
 int PZ_GetUserData(MediaPlayCtrl* player, int index, uint8_t** indexBlock, uint32_t* indexSize, uint8_t** data,
                    uint32_t* dataSize);
+
+// Snapshots (PZSnapshot.cpp). A JPEG of the picture g_pCtrl shows: name mode 0 writes path (".jpg"
+// added unless it holds ".jpg" after its first character), any other mode a file named by the frame's
+// local time into the folder path (ending in a separator). A paused picture is written at once, else
+// the next presented frame is; PZ_RepaintVideo after it writes a pending one. False while a request is
+// still pending, for an empty path, or without g_pCtrl. The windows then call SaveJpegWithExif on the
+// file when the frame has a fix.
+bool PZ_TakeSnapshot(const void* ignored, int nameMode, int value, platform::COLORREF colour, const std::string& path);
+// What the last served request wrote (nothing served without g_pCtrl).
+SnapshotOutcome PZ_GetSnapshotOutcome(const void* ignored);
 
 // Group jobs (PZJobs.cpp): each starts its job on g_pCtrl's job thread over the requests, which the
 // caller keeps until WM_JOB_FINISHED or WM_JOB_FAILED; true when the job thread started. False, starting

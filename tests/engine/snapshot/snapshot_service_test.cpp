@@ -294,3 +294,20 @@ TEST(SnapshotServiceTest, SpeedLabelsStandAtTheRightEdgeOrTheMiddleAndTurnWithTh
     }
   }
 }
+
+TEST(SnapshotServiceTest, TheTitleStandsWhereItWasPutWhileItIsShown) {
+  SnapshotRig rig;
+  int inside = -1, total = -1;
+  rig.ctrl.afterDraw = [&](platform::SurfaceDC* dc) {
+    inside = GreenPixels(dc, {100, 200, 220, 240});
+    total = GreenPixels(dc, {0, 0, dc->width, dc->height});
+  };
+  const auto frame = fixtures::MakeJpegFrame(640, 480, 1);
+  rig.ctrl.SetTitleText(100, 200, "KRB 42", 6, platform::RGB(0, 255, 0), 1, true);
+  ASSERT_EQ(rig.Show(frame, kGpsNone, snaptest::kSomeSecond), 0u);
+  EXPECT_GT(inside, 30);
+  EXPECT_EQ(inside, total);
+  rig.ctrl.SetTitleText(100, 200, "KRB 42", 6, platform::RGB(0, 255, 0), 1, false);
+  ASSERT_EQ(rig.Show(frame, kGpsNone, snaptest::kSomeSecond), 0u);
+  EXPECT_EQ(total, 0);
+}
