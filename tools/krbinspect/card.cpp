@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "CardImage.h"
 #include "Command.h"
 #include "RecorderJson.h"
 #include "platform/DriveTable.h"
@@ -17,29 +18,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-// The drive the image is in the drive table as; the image joins KRBVIEWER_CARD_IMAGES when it is not
-// named there yet.
-platform::Drive DriveOf(const std::string& image) {
-  std::error_code ec;
-  const fs::path wanted = fs::canonical(image, ec);
-  if (ec) throw tools::InputError("card: " + image + " does not exist");
-  if (!fs::is_regular_file(wanted)) throw tools::InputError("card: " + image + " is not a card image file");
-  if (!std::ifstream(wanted, std::ios::binary).good()) throw tools::InputError("card: cannot read " + image);
-  auto find = [&]() -> std::optional<platform::Drive> {
-    for (const platform::Drive& d : platform::DriveTable::Scan()) {
-      std::error_code e;
-      if (d.isImage && fs::equivalent(d.diskPath, wanted, e)) return d;
-    }
-    return std::nullopt;
-  };
-  if (auto d = find()) return *d;
-  const char* old = std::getenv("KRBVIEWER_CARD_IMAGES");
-  const std::string list = (old && *old ? std::string(old) + ":" : std::string()) + wanted.string();
-  ::setenv("KRBVIEWER_CARD_IMAGES", list.c_str(), 1);
-  if (auto d = find()) return *d;
-  throw tools::InputError("card: " + image + " finds no place in the drive table (it holds ten drives)");
-}
 
 // Why the card did not open, in words.
 std::string InitFailure(int32_t init, const QDiskSystem& system) {
@@ -61,7 +39,7 @@ int InspectCard(const std::vector<std::string>& words) {
   const tools::Arguments args = tools::ParseArguments("card", words, {}, {});
   if (args.positional.size() != 1) throw tools::InputError("card: expected one image path");
   const std::string& image = args.positional[0];
-  const platform::Drive drive = DriveOf(image);
+  const platform::Drive drive = tools::CardImageDrive(image, "card");
   QDiskSystem& system = QDiskSystem::Instance();
   const int32_t init = system.Init(drive.letter, 1);
   nlohmann::ordered_json entries = nlohmann::ordered_json::array();

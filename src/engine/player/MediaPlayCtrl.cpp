@@ -17,6 +17,7 @@ namespace {
 constexpr int64_t kNsPerSecond = 1000000000;
 constexpr int kPlayerAudioStop = 12;  // the core never raises it
 constexpr unsigned kDrainStepMs = 10;
+constexpr uint64_t kChunkMs = 1000;  // the recorder writes one audio chunk a second
 
 }  // namespace
 
@@ -111,7 +112,7 @@ int MediaPlayCtrl::OnVideoFrame(MediaFrame* frame) {
   PostDueEventMark(frame->timestamp);
   const bool staged = StageVideo(*frame);
   m_Gps.Report(frame->frameNumber, &d);
-  if (staged && m_pVideoCtx) m_pVideoCtx->ShowFrame(&d);
+  if (staged && m_pVideoCtx && m_pVideoCtx->ShowFrame(&d) == 0) ++m_nFramesShown;
   m_nCurrentFrame = frame->frameNumber;
   return 0;
 }
@@ -131,7 +132,9 @@ int MediaPlayCtrl::OnAudioFrame(MediaPacket* packet, uint32_t* queuedMs) {
   d.time = static_cast<uint64_t>(packet->timestamp);
   if (m_pCtrl) d.speedCode = m_pCtrl->m_nSpeedCode;
   if (!StageAudio(*packet)) return -1;
-  return m_pRenderer ? m_pRenderer->Process(&d, queuedMs) : 0;
+  const int r = m_pRenderer ? m_pRenderer->Process(&d, queuedMs) : 0;
+  if (r == 0 && m_pRenderer) m_nSoundMs += kChunkMs;
+  return r;
 }
 
 void MediaPlayCtrl::PostDueEventMark(int64_t timestamp) {

@@ -55,6 +55,10 @@ class MediaPlayCtrl : public PlayCtrl, public RecordingList, private RecordingLi
   std::vector<_GpsValEntry> GetGPSData(int first, int count);
 
   uint32_t GetCurrentFrame() const { return m_nCurrentFrame.load(); }
+  // For the diagnostics and the headless tools: the frames the video context presented, and the
+  // milliseconds of sound the renderer took (it plays each chunk as one second), since construction.
+  uint64_t FramesShown() const { return m_nFramesShown.load(); }
+  uint64_t SoundMsTaken() const { return m_nSoundMs.load(); }
   PZCtrl* Controller() const { return m_pCtrl; }
 
  protected:
@@ -90,6 +94,8 @@ class MediaPlayCtrl : public PlayCtrl, public RecordingList, private RecordingLi
   PZCardAVICodec m_CardCodec[2];  // of card recordings
 
   std::atomic<uint32_t> m_nCurrentFrame{0};
+  std::atomic<uint64_t> m_nFramesShown{0};
+  std::atomic<uint64_t> m_nSoundMs{0};
   GpsTrack m_Gps;
   GSensorData m_GSensor;
   std::array<EventMark, kEventMarkCount> m_Marks;
