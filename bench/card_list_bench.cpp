@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "CardHeaderReads.h"
 #include "fixtures/Bytes.h"
 #include "fixtures/CardImageBuilder.h"
 #include "fixtures/SparseImage.h"
@@ -47,18 +48,7 @@ struct Card {
       if (names.size() == kRecordings) break;
       names.push_back(e.Name());
     }
-    // the reads of a header build: the first sector, the sector of "idx1", the index, and the sectors
-    // of the two chunk headers the damage test looks at
-    for (int i = 0; i < kRecordings; ++i) {
-      const uint64_t slot = layout.SlotAddr(i);
-      const uint64_t indexAt = 500 + infos[i].moviSize;
-      const uint32_t indexBytes = (infos[i].indexEntries * 16 / 512 + 1) * 512;
-      sectors.push_back({slot, 512});
-      sectors.push_back({(slot + indexAt) / 512 * 512, 1024});
-      sectors.push_back({(slot + indexAt) / 512 * 512, indexBytes + 512});
-      const auto entries = fixtures::ReadAt(image, slot + indexAt + 16, 64);
-      for (int e = 2; e <= 3; ++e) sectors.push_back({(slot + 508 + fixtures::ReadU32(entries, 16 * e + 8)) / 512 * 512, 1024});
-    }
+    sectors = CardHeaderReads(image, layout, infos);
   }
 };
 

@@ -17,6 +17,8 @@ PACKAGES=(
   qt6-base-dev qt6-webengine-dev qt6-webchannel-dev libjs-leaflet xvfb xauth
   # independent tools that check what the program writes
   ffmpeg mtools dosfstools python3 sox libimage-exiftool-perl jpeginfo libxml2-utils gpsbabel
+  # peak memory of the headless player (bench/peak_memory.sh)
+  time bc
   # time-zone data (the time zone written to the card)
   tzdata
 )

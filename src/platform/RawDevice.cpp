@@ -50,6 +50,22 @@ bool RawDevice::Open(const std::string& path, Access access, uint64_t base, bool
   return true;
 }
 
+bool RawDevice::OpenDuplicate(const RawDevice& other) {
+  Close();
+  if (other.fd_ < 0) return Fail(EBADF);
+  if (int e = faults::OpenFault(other.path_, false)) return Fail(e);
+  const int fd = ::fcntl(other.fd_, F_DUPFD_CLOEXEC, 0);
+  if (fd < 0) return Fail(errno);
+  fd_ = fd;
+  path_ = other.path_;
+  base_ = other.base_;
+  position_ = 0;
+  block_ = other.block_;
+  direct_ = other.direct_;
+  error_ = 0;
+  return true;
+}
+
 void RawDevice::Close() {
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;

@@ -31,6 +31,9 @@ class RawDevice {
 
   // direct bypasses the page cache on block devices (the speed test); images stay buffered.
   bool Open(const std::string& path, Access access, uint64_t base = 0, bool direct = false);
+  // A handle of its own on what other has open (a duplicate descriptor, at position 0): the same
+  // device, access and base without a path look-up. False when other is not open.
+  bool OpenDuplicate(const RawDevice& other);
   void Close();
   bool IsOpen() const { return fd_ >= 0; }
   const std::string& Path() const { return path_; }

@@ -2,8 +2,14 @@
 
 #include <algorithm>
 #include <ctime>
+#include <optional>
+#include <time.h>
 
-int64_t HeaderDateToTime(const uint8_t* date) {
+namespace {
+
+constexpr std::time_t kNearZoneChange = 7200;  // s: either side of a date, the zone's offset must agree
+
+std::tm BrokenDown(const uint8_t* date) {
   std::tm t{};
   t.tm_year = 2000 + date[0] - 1900;
   t.tm_mon = date[1] - 1;
@@ -12,6 +18,33 @@ int64_t HeaderDateToTime(const uint8_t* date) {
   t.tm_min = date[4];
   t.tm_sec = date[5];
   t.tm_isdst = -1;
+  return t;
+}
+
+long OffsetAt(std::time_t t) {
+  std::tm local{};
+  localtime_r(&t, &local);
+  return local.tm_gmtoff;
+}
+
+// mktime reads the time zone again at every call (a stat of /etc/localtime each time). Away from a
+// change of the zone's offset the local time is the UTC reading less the offset, which localtime_r
+// gives under the zone read once; near a change (where mktime's choice between the two offsets
+// matters) there is no answer here and mktime decides.
+std::optional<int64_t> QuickLocalTime(const uint8_t* date) {
+  std::tm t = BrokenDown(date);
+  const std::time_t utc = timegm(&t);
+  if (utc == static_cast<std::time_t>(-1)) return std::nullopt;
+  std::time_t local = utc - OffsetAt(utc);
+  local = utc - OffsetAt(local);
+  if (OffsetAt(local - kNearZoneChange) != OffsetAt(local + kNearZoneChange)) return std::nullopt;
+  return static_cast<int64_t>(local);
+}
+
+}  // namespace
+
+int64_t HeaderDateToTime(const uint8_t* date) {
+  std::tm t = BrokenDown(date);
   const std::time_t v = std::mktime(&t);
   return v == static_cast<std::time_t>(-1) ? -1 : static_cast<int64_t>(v);
 }
@@ -20,11 +53,23 @@ bool CompareFileDate(const PZFileInfo& a, const PZFileInfo& b) {
   return HeaderDateToTime(a.date.data()) < HeaderDateToTime(b.date.data());
 }
 
+std::vector<int64_t> StartTimes(const std::vector<PZFileInfo>& list) {
+  tzset();
+  std::vector<int64_t> times;
+  times.reserve(list.size());
+  for (const PZFileInfo& r : list) {
+    const std::optional<int64_t> quick = QuickLocalTime(r.date.data());
+    times.push_back(quick ? *quick : HeaderDateToTime(r.date.data()));
+  }
+  return times;
+}
+
 void SortFileList(std::vector<PZFileInfo>& list) {
-  // Each date is converted once: the comparison's mktime would otherwise run twice per comparison.
+  // Each date is converted once, rather than twice per comparison.
+  const std::vector<int64_t> times = StartTimes(list);
   std::vector<std::pair<int64_t, size_t>> keys;
   keys.reserve(list.size());
-  for (size_t i = 0; i < list.size(); ++i) keys.emplace_back(HeaderDateToTime(list[i].date.data()), i);
+  for (size_t i = 0; i < list.size(); ++i) keys.emplace_back(times[i], i);
   std::sort(keys.begin(), keys.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   std::vector<PZFileInfo> sorted;
   sorted.reserve(list.size());

@@ -13,6 +13,9 @@
 // 1970-01-01 00:00 UTC, or -1 when the date cannot be represented.
 int64_t HeaderDateToTime(const uint8_t* date);
 
+// HeaderDateToTime of every record, under one reading of the time zone.
+std::vector<int64_t> StartTimes(const std::vector<PZFileInfo>& list);
+
 // The first record starts earlier than the second.
 bool CompareFileDate(const PZFileInfo& a, const PZFileInfo& b);
 

@@ -175,6 +175,11 @@ bool QDiskFileIO::OpenDevice(int driveNumber, platform::RawDevice::Access access
   return m_device.OpenDevice(driveNumber, access);
 }
 
+bool QDiskFileIO::OpenDeviceLike(const CStoReader& device) {
+  std::lock_guard lock(m_deviceLock);
+  return m_device.OpenDeviceLike(device);
+}
+
 void QDiskFileIO::CloseDevice() {
   std::lock_guard lock(m_deviceLock);
   m_device.CloseDevice();

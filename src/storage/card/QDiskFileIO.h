@@ -75,6 +75,8 @@ class QDiskFileIO : public FileIOInstance {
   int64_t SeekSector(int64_t offset, uint32_t origin);
   // Opens physical drive driveNumber (0-9) of the drive table.
   bool OpenDevice(int driveNumber, platform::RawDevice::Access access = platform::RawDevice::Access::ReadWrite);
+  // A handle of its own on the drive that device has open (the card file system's).
+  bool OpenDeviceLike(const CStoReader& device);
   void CloseDevice();
   bool ReadDevice(void* buffer, uint32_t count);
   bool WriteDevice(const void* buffer, uint32_t count);

@@ -316,11 +316,9 @@ int32_t QDiskSystem::OpenFile(const std::string& name, QDiskFileIO* file, char m
   // the first kept entry whose bytes, as text up to the first zero byte, agree with the name in the
   // first 8 characters
   const DirFileEntry* found = nullptr;
+  // (the name field holds those 8 characters; strncmp stops at the first zero byte of either text)
   for (const DirFileEntry& e : m_entries) {
-    char text[kDirEntrySize + 1] = {};
-    const auto bytes = e.Bytes();
-    std::memcpy(text, bytes.data(), bytes.size());
-    if (std::strncmp(text, name.c_str(), 8) == 0) {
+    if (std::strncmp(reinterpret_cast<const char*>(e.name), name.c_str(), sizeof e.name) == 0) {
       found = &e;
       break;
     }
@@ -335,8 +333,14 @@ int32_t QDiskSystem::OpenFile(const std::string& name, QDiskFileIO* file, char m
   const uint64_t base = m_dirAddr + (static_cast<uint64_t>(cluster) - kRootCluster) * kCardClusterBytes;
   const uint64_t cardSize = CardSize();
   if (base > cardSize || size > cardSize - base) return -1;
-  // the file's own handle on the physical drive
-  if (!file->OpenDevice(m_physicalID.load(), platform::RawDevice::Access::ReadWrite)) return -1;
+  // the file's own handle on the physical drive, duplicated from the card file system's: every card
+  // file opening the drive again by its path was most of what listing a card cost
+  bool opened = false;
+  {
+    std::lock_guard<std::mutex> device(m_deviceLock);
+    opened = m_device.IsDeviceOpen() && file->OpenDeviceLike(m_device);
+  }
+  if (!opened && !file->OpenDevice(m_physicalID.load(), platform::RawDevice::Access::ReadWrite)) return -1;
   file->SetRange(base, size);
   m_openFiles.push_back({file, mode});
   return 0;

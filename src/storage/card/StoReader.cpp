@@ -34,6 +34,19 @@ bool CStoReader::OpenDevice(int driveNumber, platform::RawDevice::Access access,
   auto device = std::make_unique<platform::RawDevice>();
   if (!device->Open(drive->diskPath, access, 0, direct)) return Fail(device->LastError(), m_traces.openFailed);
   m_hDevice = std::move(device);
+  m_size.reset();
+  m_written = false;
+  m_lastError = 0;
+  return true;
+}
+
+bool CStoReader::OpenDeviceLike(const CStoReader& other) {
+  if (m_hDevice) return Fail(EBUSY, m_traces.openFailed);
+  if (!other.m_hDevice) return Fail(EBADF, m_traces.openFailed);
+  auto device = std::make_unique<platform::RawDevice>();
+  if (!device->OpenDuplicate(*other.m_hDevice)) return Fail(device->LastError(), m_traces.openFailed);
+  m_hDevice = std::move(device);
+  m_size = other.m_size;
   m_written = false;
   m_lastError = 0;
   return true;
@@ -45,19 +58,22 @@ bool CStoReader::CloseDevice() {
   const bool flushed = !m_written || m_hDevice->FlushBuffers();
   if (!flushed) m_lastError = m_hDevice->LastError();
   m_hDevice.reset();
+  m_size.reset();
   m_written = false;
   return flushed;
 }
 
 uint64_t CStoReader::DeviceSize() {
   if (!m_hDevice) return 0;
-  return m_hDevice->Size().value_or(0);
+  if (!m_size) m_size = m_hDevice->Size();
+  return m_size.value_or(0);
 }
 
 bool CStoReader::SeekDevice(uint64_t address, uint32_t origin, int64_t* newPosition) {
   if (!m_hDevice) return false;
   // the drive's size (the geometry query)
-  const auto size = m_hDevice->Size();
+  if (!m_size) m_size = m_hDevice->Size();
+  const std::optional<uint64_t> size = m_size;
   if (!size) {
     m_lastError = m_hDevice->LastError();
     return false;

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "platform/RawDevice.h"
 
@@ -34,6 +35,9 @@ class CStoReader {
   // here, or the system refuses; LastError() then tells why.
   bool OpenDevice(int driveNumber, platform::RawDevice::Access access = platform::RawDevice::Access::ReadWrite,
                   bool direct = false);
+  // A handle of its own on the drive other has open (its size known already), without looking the
+  // drive up again; the caller keeps other from closing meanwhile.
+  bool OpenDeviceLike(const CStoReader& other);
   // Flushes what was written and closes; false when the flush failed (the device is closed all the
   // same).
   bool CloseDevice();
@@ -62,6 +66,9 @@ class CStoReader {
 
   const SectorDeviceTraces& m_traces;
   std::unique_ptr<platform::RawDevice> m_hDevice;  // null: no device (the invalid handle)
+  // The drive's size, asked once per handle: a drive keeps its size while it is open (a pulled card
+  // fails its transfers instead), and every seek needs it.
+  std::optional<uint64_t> m_size;
   bool m_written = false;                          // the handle wrote something that closing must flush
   int m_lastError = 0;
 };

@@ -62,3 +62,25 @@ TEST(ListOrder, WhetherAPathHasNoExtension) {
   };
   for (const auto& [path, none] : cases) EXPECT_EQ(HasNoExtension(path), none) << path;
 }
+
+TEST(ListOrder, StartTimesAgreeWithTheOneByOneConversionAcrossZoneChanges) {
+  for (const char* zone : {"Europe/Berlin", "America/New_York", "Australia/Lord_Howe", "UTC"}) {
+    platform::ScopedTimeZone tz(zone);
+    std::vector<PZFileInfo> list;
+    // every day of 2026 (and a few that do not exist) at the hours around the zones' changes
+    for (uint8_t month = 1; month <= 12; ++month) {
+      for (uint8_t day = 1; day <= 31; ++day) {
+        for (uint8_t hour : {0, 1, 2, 3, 12, 23}) {
+          PZFileInfo r;
+          r.date = {26, month, day, hour, 30, 0};
+          list.push_back(r);
+        }
+      }
+    }
+    for (const auto& d : std::vector<std::array<uint8_t, 6>>{{26, 0, 1, 0, 0, 0}, {26, 13, 40, 25, 61, 61}})
+      list.push_back(PZFileInfo{}), list.back().date = d;
+    const std::vector<int64_t> times = StartTimes(list);
+    for (size_t i = 0; i < list.size(); ++i)
+      ASSERT_EQ(times[i], HeaderDateToTime(list[i].date.data())) << zone << " record " << i;
+  }
+}
