@@ -15,6 +15,8 @@ PACKAGES=(
   fonts-noto-cjk fonts-noto-core
   # the windows: Qt 6 Widgets, WebEngine and WebChannel, the map library, a screen for GUI tests
   qt6-base-dev qt6-webengine-dev qt6-webchannel-dev libjs-leaflet xvfb xauth
+  # driving the program on that screen as a person would
+  xdotool
   # independent tools that check what the program writes
   ffmpeg mtools dosfstools python3 sox libimage-exiftool-perl jpeginfo libxml2-utils gpsbabel
   # peak memory of the headless player (bench/peak_memory.sh)

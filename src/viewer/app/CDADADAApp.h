@@ -1,6 +1,6 @@
-// The application object: the UI language that every text of the windows is read in, and the message
-// box through which the windows' boxes are raised, captioned "KRBViewer". Its start-up, which runs
-// the main window, comes with the main window.
+// The application object: the UI language that every text of the windows is read in, the message
+// box through which the windows' boxes are raised, captioned "KRBViewer", and the start-up that runs
+// the main window for the life of the program and keeps a pointer to it for the other windows.
 #pragma once
 
 #include <atomic>
@@ -12,6 +12,8 @@
 class QWidget;
 
 namespace viewer {
+
+class CDADADADlg;
 
 constexpr const char* kMessageBoxCaption = "KRBViewer";
 
@@ -27,6 +29,14 @@ class CDADADAApp {
   // shown by the UI thread).
   int DoMessageBox(const std::string& prompt, unsigned type, unsigned helpContext = 0,
                    const platform::StopTest& stop = {});
+
+  // Runs the main window modally; the program ends when it ends. FALSE always.
+  bool InitInstance();
+  // The program's exit code.
+  int ExitInstance() { return 0; }
+
+  // The main window while it exists.
+  CDADADADlg* m_pMainWnd = nullptr;
 
  private:
   std::atomic<LANGID> uiLanguage_;

@@ -1,0 +1,97 @@
+#include <QLineEdit>
+
+#include "controls/dialog/MessageBox.h"
+#include "controls/dialog/Window.h"
+#include "engine/pz/PZ.h"
+#include "platform/profile/PrivateProfile.h"
+#include "storage/cardwriter/UiServices.h"
+#include "toolbox/CFormatDlg.h"
+#include "viewer/app/CDADADAApp.h"
+#include "viewer/main/CDADADADlg.h"
+#include "viewer/settings/FolderChooser.h"
+#include "viewer/settings/SettingsFile.h"
+
+namespace toolbox {
+namespace {
+
+// PZ_CheckPassword's answers.
+constexpr int kPasswordAccepted = 0;
+constexpr int kCardUnreachable = -1;
+constexpr int kPasswordWrong = -4;
+constexpr int kCardTooSmall = -8;
+constexpr int kNoPrivilege = -13;
+
+constexpr uint32_t kTextNoPrivilege = 357;
+constexpr uint32_t kTextCardTooSmall = 332;
+constexpr uint32_t kTextWrongPassword = 321;
+constexpr uint32_t kTextMakeSureDisk = 314;  // "%c" is the drive letter
+constexpr uint32_t kTextSelectBackupFolder = 335;
+
+constexpr int kBackupFolderEditId = 1010;
+
+int CheckOnFirstController(const std::string& drive, const std::string& password) {
+  viewer::CDADADADlg* main = viewer::theApp.m_pMainWnd;
+  return PZ_CheckPassword(main ? main->FirstController() : nullptr, drive, password);
+}
+
+}  // namespace
+
+std::string MakeSureDiskText(const std::string& drive) {
+  std::string text = GetLangString(kTextMakeSureDisk);
+  size_t at = text.find("%c");
+  if (at != std::string::npos) text.replace(at, 2, std::string(1, drive.empty() ? ' ' : drive[0]));
+  return text;
+}
+
+CFormatDlg::CFormatDlg(QWidget* parent) : QDialog(parent) {}
+CFormatDlg::~CFormatDlg() = default;
+
+bool CFormatDlg::CheckCardPassword(const std::string& drive, const std::string& password) {
+  return CheckOnFirstController(drive, password) == kPasswordAccepted;
+}
+
+bool CFormatDlg::CheckCardPasswordLenient(const std::string& drive, const std::string& password) {
+  int result = CheckOnFirstController(drive, password);
+  return result == kPasswordAccepted || result == kCardUnreachable;
+}
+
+bool CFormatDlg::CheckCardPasswordMsg(const std::string& drive, const std::string& password) {
+  int result = CheckOnFirstController(drive, password);
+  std::string text;
+  switch (result) {
+    case kPasswordAccepted: return true;
+    case kNoPrivilege: text = GetLangString(kTextNoPrivilege); break;
+    case kCardTooSmall: text = GetLangString(kTextCardTooSmall); break;
+    case kPasswordWrong: text = GetLangString(kTextWrongPassword); break;
+    case kCardUnreachable: text = MakeSureDiskText(drive); break;
+    default: return false;
+  }
+  viewer::AfxMessageBox(text, controls::MB_ICONWARNING);
+  return false;
+}
+
+void CFormatDlg::SelectBackupFolder() {
+  const std::string ini = viewer::GetIniPath();
+  std::string current = platform::GetPrivateProfileString(viewer::kSectionFolderPath, viewer::kKeyPath,
+                                                          viewer::GetCurrentDir(), ini);
+  std::optional<std::string> chosen =
+      viewer::ChooseFolder(isVisible() ? this : nullptr, GetLangString(kTextSelectBackupFolder), current);
+  viewer::CDADADADlg* main = viewer::theApp.m_pMainWnd;
+  if (!chosen) {
+    if (main) main->m_bFolderChosen = false;
+    return;
+  }
+  if (main) main->m_bFolderChosen = true;
+  std::string folder = viewer::WithTrailingSeparator(*chosen);
+  platform::WritePrivateProfileString(viewer::kSectionFolderPath, viewer::kKeyPath, folder, ini);
+  ShowBackupFolder(folder);
+  viewer::MakeSettingsFileHidden(ini);
+  if (main) main->Get_FolderPath();
+}
+
+void CFormatDlg::ShowBackupFolder(const std::string& folder) {
+  if (auto* edit = qobject_cast<QLineEdit*>(controls::GetDlgItem(this, kBackupFolderEditId)))
+    edit->setText(QString::fromStdString(folder));
+}
+
+}  // namespace toolbox

@@ -1,0 +1,34 @@
+#include "viewer/settings/FolderChooser.h"
+
+#include <QFileDialog>
+
+namespace viewer {
+namespace {
+
+Chooser& Replacement() {
+  static Chooser chooser;
+  return chooser;
+}
+
+}  // namespace
+
+void SetChooser(Chooser chooser) { Replacement() = std::move(chooser); }
+
+std::optional<std::string> ChooseFolder(QWidget* owner, const std::string& title, const std::string& start) {
+  if (Replacement()) return Replacement()({true, title, start});
+  // no new-folder button: the chooser only picks what exists
+  QString dir = QFileDialog::getExistingDirectory(owner, QString::fromStdString(title), QString::fromStdString(start),
+                                                  QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
+  if (dir.isEmpty()) return std::nullopt;
+  return dir.toStdString();
+}
+
+std::optional<std::string> ChooseOpenFile(QWidget* owner, const std::string& filter, const std::string& start) {
+  if (Replacement()) return Replacement()({false, filter, start});
+  QString file = QFileDialog::getOpenFileName(owner, QString(), QString::fromStdString(start),
+                                              QString::fromStdString(filter));
+  if (file.isEmpty()) return std::nullopt;
+  return file.toStdString();
+}
+
+}  // namespace viewer

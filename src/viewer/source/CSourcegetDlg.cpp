@@ -1,0 +1,303 @@
+#include "viewer/source/CSourcegetDlg.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "controls/dialog/CDlgFontHelper.h"
+#include "controls/dialog/MessageBox.h"
+#include "controls/dialog/Window.h"
+#include "controls/message/WindowMessages.h"
+#include "engine/pz/PZ.h"
+#include "platform/DriveTable.h"
+#include "platform/Trace.h"
+#include "platform/profile/PrivateProfile.h"
+#include "storage/cardwriter/UiServices.h"
+#include "toolbox/CFormatDlg.h"
+#include "viewer/app/CDADADAApp.h"
+#include "viewer/main/CDADADADlg.h"
+#include "viewer/settings/FolderChooser.h"
+#include "viewer/settings/SettingsFile.h"
+
+namespace viewer {
+namespace {
+
+using namespace controls;
+
+constexpr uint32_t kTextOpen = 401;
+constexpr uint32_t kTextSdCard = 402;
+constexpr uint32_t kTextPassword = 403;
+constexpr uint32_t kTextPath = 126;
+constexpr uint32_t kTextFile = 32798;
+constexpr uint32_t kTextSelectDisk = 304;
+constexpr uint32_t kTextSelectFolder = 335;
+constexpr const char* kRecordingFilter = "Files(*.avi) (*.avi *.AVI)";
+constexpr int kPasswordLabelId = 1200;
+constexpr int kDriveTextMax = 255;
+
+// RAM disks and compressed RAM (swap) are never offered: formatting one would destroy swap or data.
+bool IsRamDisk(const std::string& diskPath) {
+  return diskPath.rfind("/dev/ram", 0) == 0 || diskPath.rfind("/dev/zram", 0) == 0;
+}
+
+}  // namespace
+
+std::string DriveRoot(char letter) { return std::string(1, letter) + ":\\"; }
+
+bool GetDriveDeviceNumber(char letter, uint32_t* deviceNumber, uint32_t* partitionNumber) {
+  std::optional<platform::Drive> drive = platform::DriveTable::FindByLetter(letter);
+  if (!drive || drive->deviceNumber < 0) return false;
+  *deviceNumber = uint32_t(drive->deviceNumber);
+  *partitionNumber = uint32_t(drive->partitionNumber);
+  return true;
+}
+
+const DialogTemplate& CSourcegetDlg::Template() {
+  static const DialogTemplate t{
+      kTemplateId, 340, 129, DS_SETFONT | DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU, 8, 400, false,
+      "Microsoft Sans Serif", "Select Disk", false,
+      {
+          {kDiskId, ControlClass::Button, 14, 14, 70, 10, WS_CHILD | WS_VISIBLE | WS_GROUP | WS_TABSTOP | BS_AUTORADIOBUTTON, 0, "DISK"},
+          {kDriveBoxId, ControlClass::ComboBox, 90, 12, 236, 60, WS_CHILD | WS_VISIBLE | WS_TABSTOP, 0, ""},
+          {kPathId, ControlClass::Button, 14, 38, 70, 10, WS_CHILD | WS_VISIBLE | BS_AUTORADIOBUTTON, 0, "PATH"},
+          {kFolderEditId, ControlClass::Edit, 90, 36, 210, 13, WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL, 0, ""},
+          {kBrowseFolderId, ControlClass::Button, 304, 36, 22, 13, WS_CHILD | WS_VISIBLE | WS_TABSTOP, 0, "..."},
+          {kFileId, ControlClass::Button, 14, 62, 70, 10, WS_CHILD | WS_VISIBLE | BS_AUTORADIOBUTTON, 0, "FILE"},
+          {kFileEditId, ControlClass::Edit, 90, 60, 210, 13, WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL, 0, ""},
+          {kBrowseFileId, ControlClass::Button, 304, 60, 22, 13, WS_CHILD | WS_VISIBLE | WS_TABSTOP, 0, "..."},
+          {kApplyId, ControlClass::Button, 276, 104, 50, 16, WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, 0, "Apply"},
+          {kPasswordLabelId, ControlClass::Static, 14, 86, 70, 10, WS_CHILD, 0, "Password:"},
+          {kPasswordEditId, ControlClass::Edit, 90, 84, 100, 13, WS_CHILD | WS_BORDER | ES_PASSWORD | ES_AUTOHSCROLL, 0, ""},
+          {IDC_STATIC, ControlClass::Static, 200, 86, 100, 10, WS_CHILD, 0, ""},
+      }};
+  return t;
+}
+
+CSourcegetDlg::CSourcegetDlg(STRUCT_SOURCE* out, QWidget* parent) : QDialog(parent), out_(out) {}
+
+CSourcegetDlg::~CSourcegetDlg() = default;
+
+CDADADADlg* CSourcegetDlg::Main() const { return theApp.m_pMainWnd; }
+
+bool CSourcegetDlg::ScanDrives() {
+  EnumRemovableDrives();
+  CopyUsableDrives();
+  return true;
+}
+
+void CSourcegetDlg::EnumRemovableDrives() {
+  drives_.clear();
+  for (const platform::Drive& drive : platform::DriveTable::Scan()) {
+    if (IsRamDisk(drive.diskPath) || drive.letter == 'A') continue;
+    drives_.push_back(STRUCT_DRIVER{1, DriveRoot(drive.letter)});
+  }
+  KRB_TRACE("drives found: %zu", drives_.size());
+}
+
+void CSourcegetDlg::CopyUsableDrives() {
+  usable_.clear();
+  for (const STRUCT_DRIVER& drive : drives_)
+    if (drive.usable == 1) usable_.push_back(drive);
+}
+
+bool CSourcegetDlg::CheckDrivePassword(int index, const std::string&, const std::string& password) {
+  ScanDrives();
+  if (index < 0 || index >= int(usable_.size())) return true;
+  return toolbox::CFormatDlg().CheckCardPasswordLenient(usable_[size_t(index)].root, password);
+}
+
+int CSourcegetDlg::DoModal() {
+  if (!initialised_) OnInitDialog();
+  return exec() == QDialog::Accepted ? IDOK : IDCANCEL;
+}
+
+void CSourcegetDlg::OnInitDialog() {
+  initialised_ = true;
+  CreateDialogControls(this, Template());
+  CDlgFontHelper().Apply(this, Template(), 96.0);
+  disk_ = qobject_cast<QRadioButton*>(GetDlgItem(this, kDiskId));
+  path_ = qobject_cast<QRadioButton*>(GetDlgItem(this, kPathId));
+  file_ = qobject_cast<QRadioButton*>(GetDlgItem(this, kFileId));
+  driveBox_ = qobject_cast<QComboBox*>(GetDlgItem(this, kDriveBoxId));
+  password_ = qobject_cast<QLineEdit*>(GetDlgItem(this, kPasswordEditId));
+  folderEdit_ = qobject_cast<QLineEdit*>(GetDlgItem(this, kFolderEditId));
+  fileEdit_ = qobject_cast<QLineEdit*>(GetDlgItem(this, kFileEditId));
+  SetLangText();
+  CDADADADlg* main = Main();
+  password_->setEnabled(main && main->m_bPasswordNeeded);
+
+  disk_->setChecked(true);
+  ScanDrives();
+  for (const STRUCT_SOURCE& drive : usable_) driveBox_->addItem(QString::fromStdString(drive.root));
+  if (!usable_.empty()) driveBox_->setCurrentIndex(0);
+  if (main && !main->m_driveList.empty()) {
+    int remembered = driveBox_->findText(QString::fromStdString(main->m_driveList.front()));
+    if (remembered >= 0) driveBox_->setCurrentIndex(remembered);
+  }
+  kind_ = kSourceCard;
+  folderEdit_->setText(QString::fromStdString(
+      platform::GetPrivateProfileString(kSectionFolderPath, kKeyPath, GetCurrentDir(), GetIniPath())));
+  // the password edit takes at most eight characters; deleting always works
+  password_->installEventFilter(this);
+  SetControlFonts();
+
+  connect(disk_, &QRadioButton::clicked, this, [this] { OnDisk(); });
+  connect(file_, &QRadioButton::clicked, this, [this] { OnFile(); });
+  connect(path_, &QRadioButton::clicked, this, [this] { OnPath(); });
+  connect(qobject_cast<QPushButton*>(GetDlgItem(this, kBrowseFileId)), &QPushButton::clicked, this, [this] { OnBrowseFile(); });
+  connect(qobject_cast<QPushButton*>(GetDlgItem(this, kBrowseFolderId)), &QPushButton::clicked, this,
+          [this] { OnBrowseFolder(); });
+  connect(driveBox_, &QComboBox::activated, this, [this] { OnSelchangeDrive(); });
+  auto* apply = qobject_cast<QPushButton*>(GetDlgItem(this, kApplyId));
+  apply->setDefault(true);
+  connect(apply, &QPushButton::clicked, this, [this] { OnApply(); });
+}
+
+void CSourcegetDlg::SetLangText() {
+  setWindowTitle(QString::fromStdString(GetLangString(kTextOpen)));
+  disk_->setText(QString::fromStdString(GetLangString(kTextSdCard)));
+  path_->setText(QString::fromStdString(GetLangString(kTextPath)));
+  file_->setText(QString::fromStdString(GetLangString(kTextFile)));
+  qobject_cast<QPushButton*>(GetDlgItem(this, kApplyId))->setText("OK");
+  if (QWidget* label = GetDlgItem(this, kPasswordLabelId))
+    if (auto* text = qobject_cast<QLabel*>(label)) text->setText(QString::fromStdString(GetLangString(kTextPassword)));
+}
+
+void CSourcegetDlg::SetControlFonts() {
+  CDADADADlg* main = Main();
+  if (!main) return;
+  setFont(main->TextFont());
+  for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) child->setFont(main->TextFont());
+}
+
+bool CSourcegetDlg::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == password_ && event->type() == QEvent::KeyPress) {
+    auto* key = static_cast<QKeyEvent*>(event);
+    const bool typesText = !key->text().isEmpty() && key->text()[0].isPrint();
+    if (typesText && key->key() != Qt::Key_Backspace && password_->text().size() >= kPasswordMaxChars &&
+        !password_->hasSelectedText())
+      return true;
+  }
+  return QDialog::eventFilter(watched, event);
+}
+
+void CSourcegetDlg::SelectKind(int radioId) {
+  disk_->setChecked(radioId == kDiskId);
+  path_->setChecked(radioId == kPathId);
+  file_->setChecked(radioId == kFileId);
+}
+
+void CSourcegetDlg::OnDisk() { kind_ = kSourceCard; }
+void CSourcegetDlg::OnFile() { kind_ = kSourceFile; }
+void CSourcegetDlg::OnPath() { kind_ = kSourceList; }
+
+void CSourcegetDlg::OnBrowseFile() {
+  if (auto chosen = ChooseOpenFile(this, kRecordingFilter, GetCurrentDir())) fileEdit_->setText(QString::fromStdString(*chosen));
+  SelectKind(kFileId);
+  kind_ = kSourceFile;
+}
+
+void CSourcegetDlg::OnBrowseFolder() {
+  const std::string ini = GetIniPath();
+  std::string start = platform::GetPrivateProfileString(kSectionFolderPath, kKeyPath, GetCurrentDir(), ini);
+  std::optional<std::string> chosen = ChooseFolder(this, GetLangString(kTextSelectFolder), start);
+  if (!chosen) return;
+  if (CDADADADlg* main = Main()) main->m_bFolderChosen = true;
+  std::string folder = WithTrailingSeparator(*chosen);
+  platform::WritePrivateProfileString(kSectionFolderPath, kKeyPath, folder, ini);
+  MakeSettingsFileHidden(ini);
+  folderEdit_->setText(QString::fromStdString(folder));
+  SelectKind(kPathId);
+  kind_ = kSourceList;
+}
+
+void CSourcegetDlg::OnSelchangeDrive() {
+  if (driveBox_->currentIndex() < 0 || usable_.empty()) return;
+  SelectKind(kDiskId);
+  kind_ = kSourceCard;
+  CSourcegetDlg check(out_);
+  bool passes = check.CheckDrivePassword(driveBox_->currentIndex(), std::string(), std::string());
+  CDADADADlg* main = Main();
+  if (main) main->m_bPasswordNeeded = !passes;
+  password_->setEnabled(main && main->m_bPasswordNeeded);
+}
+
+void CSourcegetDlg::closeEvent(QCloseEvent* event) {
+  OnClose();
+  QDialog::closeEvent(event);
+}
+
+void CSourcegetDlg::OnClose() {
+  if (CDADADADlg* main = Main()) {
+    main->m_driveList.clear();
+    main->m_driveList.push_back(driveBox_->currentText().left(kDriveTextMax).toStdString());
+    main->UpdateFramePos(main->m_nCurFrame);
+  }
+}
+
+void CSourcegetDlg::OnApply() {
+  CDADADADlg* main = Main();
+  if (!main) return;
+  main->UpdateFramePos(main->m_nCurFrame);
+  switch (kind_) {
+    case kSourceFile: {
+      kind_ = kSourceList;
+      std::string text = fileEdit_->text().toStdString();
+      if (text.empty()) return;
+      main->m_strFilePath = text;
+      main->m_pathList.assign(1, text);
+      main->m_cSourceKind = kSourceList;
+      accept();
+      return;
+    }
+    case kSourceList: {
+      std::string text = folderEdit_->text().toStdString();
+      if (text.empty()) return;
+      main->m_strFolderPath = text;
+      main->m_pathList.assign(1, text);
+      main->m_cSourceKind = kSourceList;
+      accept();
+      return;
+    }
+    case kSourceCard:
+      ApplyCard();
+      return;
+    default:
+      return;
+  }
+}
+
+void CSourcegetDlg::ApplyCard() {
+  CDADADADlg* main = Main();
+  const int index = driveBox_->currentIndex();
+  if (index < 0 || index >= int(usable_.size())) {
+    AfxMessageBox(GetLangString(kTextSelectDisk), MB_ICONINFORMATION);
+    return;
+  }
+  if (out_) *out_ = usable_[size_t(index)];
+  PZ_StopJob(main->FirstController());
+  main->m_nCtrlCount = 0;
+  main->m_driveList.clear();
+  main->m_nSlot = 0;
+  std::string password = password_->text().toStdString();
+  if (!main->CheckPasswordText(password)) {
+    password_->clear();
+    return;
+  }
+  main->m_strPassword = password;
+  const std::string& root = usable_[size_t(index)].root;
+  uint32_t number = 0, partition = 0;
+  if (GetDriveDeviceNumber(root[0], &number, &partition)) {
+    main->m_strVolumePath = std::string("\\\\.\\") + root[0] + ":";
+    main->AddSourceController(&main->m_nSlot, "car2://" + std::to_string(number));
+    main->m_driveList.push_back(root);
+  }
+  main->m_cSourceKind = kSourceCard;
+  accept();
+}
+
+}  // namespace viewer
