@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Command.h"
+#include "fixtures/ImaAdpcm.h"
 #include "fixtures/MjpegFrame.h"
 #include "platform/LittleEndian.h"
 #include "storage/recorder/PZAVICodec.h"
@@ -23,11 +24,9 @@ namespace {
 
 constexpr uint32_t kFps = 30;
 constexpr uint32_t kPcmRate = 16000;
-// The recorder's IMA ADPCM: 256-byte mono blocks of 505 samples, 32 of them a second.
-constexpr uint32_t kAdpcmRate = 16160;
-constexpr uint32_t kAdpcmBlock = 256;
-constexpr uint32_t kAdpcmSamplesPerBlock = 505;
-constexpr uint32_t kAdpcmBytesPerSecond = kAdpcmRate / kAdpcmSamplesPerBlock * kAdpcmBlock;  // 8192
+using fixtures::kAdpcmBlock;
+using fixtures::kAdpcmBytesPerSecond;
+using fixtures::kAdpcmRate;
 constexpr uint32_t kGSensorPerSecond = 10;
 
 void Put16(std::vector<uint8_t>& v, size_t at, uint16_t x) { platform::Put16(v.data() + at, x); }
@@ -38,53 +37,6 @@ void Put16BE(std::vector<uint8_t>& v, size_t at, uint16_t x) {
 }
 void Put32BE(std::vector<uint8_t>& v, size_t at, uint32_t x) {
   for (int i = 0; i < 4; ++i) v[at + i] = uint8_t(x >> (24 - 8 * i));
-}
-
-// IMA ADPCM (the published step and index tables), one 256-byte mono block from 505 samples.
-std::vector<uint8_t> EncodeImaBlock(const int16_t* s, int& predictor, int& index) {
-  static const int kSteps[89] = {
-      7,     8,     9,     10,    11,    12,    13,    14,    16,    17,    19,    21,    23,    25,    28,
-      31,    34,    37,    41,    45,    50,    55,    60,    66,    73,    80,    88,    97,    107,   118,
-      130,   143,   157,   173,   190,   209,   230,   253,   279,   307,   337,   371,   408,   449,   494,
-      544,   598,   658,   724,   796,   876,   963,   1060,  1166,  1282,  1411,  1552,  1707,  1878,  2066,
-      2272,  2499,  2749,  3024,  3327,  3660,  4026,  4428,  4871,  5358,  5894,  6484,  7132,  7845,  8630,
-      9493,  10442, 11487, 12635, 13899, 15289, 16818, 18500, 20350, 22385, 24623, 27086, 29794, 32767};
-  static const int kIndexShift[8] = {-1, -1, -1, -1, 2, 4, 6, 8};
-  std::vector<uint8_t> out(kAdpcmBlock, 0);
-  predictor = s[0];
-  Put16(out, 0, uint16_t(int16_t(predictor)));
-  out[2] = uint8_t(index);
-  for (uint32_t n = 1; n < kAdpcmSamplesPerBlock; ++n) {
-    const int step = kSteps[index];
-    int diff = s[n] - predictor;
-    int code = 0;
-    if (diff < 0) {
-      code = 8;
-      diff = -diff;
-    }
-    int delta = step >> 3;
-    if (diff >= step) code |= 4, diff -= step, delta += step;
-    if (diff >= step >> 1) code |= 2, diff -= step >> 1, delta += step >> 1;
-    if (diff >= step >> 2) code |= 1, delta += step >> 2;
-    predictor += (code & 8) ? -delta : delta;
-    predictor = std::max(-32768, std::min(32767, predictor));
-    index = std::max(0, std::min(88, index + kIndexShift[code & 7]));
-    const size_t at = 4 + (n - 1) / 2;
-    out[at] |= uint8_t((n - 1) % 2 == 0 ? code : code << 4);
-  }
-  return out;
-}
-
-std::vector<uint8_t> AdpcmSecond(int second, int& predictor, int& index) {
-  const std::vector<uint8_t> pcm = fixtures::MakePcmSecond(int(kAdpcmRate), 1, second);
-  std::vector<int16_t> samples(pcm.size() / 2);
-  for (size_t i = 0; i < samples.size(); ++i) samples[i] = int16_t(platform::Le16(&pcm[2 * i]));
-  std::vector<uint8_t> out;
-  for (size_t at = 0; at + kAdpcmSamplesPerBlock <= samples.size(); at += kAdpcmSamplesPerBlock) {
-    const std::vector<uint8_t> block = EncodeImaBlock(samples.data() + at, predictor, index);
-    out.insert(out.end(), block.begin(), block.end());
-  }
-  return out;
 }
 
 // The writer's stream header and WAVEFORMAT are PCM; an ADPCM recording gets its format tag 17
@@ -213,7 +165,7 @@ int MakeAvi(const std::vector<std::string>& words) {
 
   const uint32_t seconds = (frames + kFps - 1) / kFps;
   uint32_t audioBytes = 0;
-  int predictor = 0, index = 0;
+  fixtures::AdpcmEncoder adpcmState;
   for (uint32_t s = 0; s < seconds; ++s) {
     for (uint32_t n = s * kFps; n < std::min(frames, (s + 1) * kFps); ++n) {
       std::vector<uint8_t> jpeg = fixtures::MakeJpegFrame(int(width), int(height), int(n));
@@ -224,7 +176,7 @@ int MakeAvi(const std::vector<std::string>& words) {
       if (enc.WriteVideo(&f) != 0) throw tools::InputError("avi: cannot write " + path);
     }
     std::vector<uint8_t> sound =
-        adpcm ? AdpcmSecond(int(s), predictor, index) : fixtures::MakePcmSecond(int(kPcmRate), 1, int(s));
+        adpcm ? fixtures::MakeAdpcmSecond(int(s), adpcmState) : fixtures::MakePcmSecond(int(kPcmRate), 1, int(s));
     MediaPacket p{};
     p.format = audio;
     p.size = uint32_t(sound.size());
