@@ -31,7 +31,6 @@ constexpr uint32_t kTypeAuds = FourCC("auds");
 constexpr uint32_t kHandlerMjpg = FourCC("MJPG");
 constexpr uint32_t kHandlerH264 = FourCC("H264");
 constexpr uint32_t kIdRlog = FourCC("RLOG");
-constexpr uint32_t kIdUsr1 = FourCC("USR1");
 
 constexpr uint32_t kMainHeaderBytes = 56;
 constexpr uint32_t kStreamHeaderBytes = 48;
@@ -47,8 +46,6 @@ constexpr int kMaxDepth = 16 * kDepthStep;
 constexpr uint32_t kRlogSkip = 10;
 constexpr uint32_t kRlogHeader = 12;
 constexpr uint32_t kRlogMax = 512;  // a log of this length or more is not taken
-// Behind an audio chunk: {"USR1", u16 length} and the user data.
-constexpr uint32_t kUsr1Header = 6;
 constexpr uint32_t kTrailerRoom = kRlogHeader + kRlogMax - 1;
 
 constexpr uint32_t kIndexSeekLookAhead = 60;  // frames behind the target at which a seek gives up

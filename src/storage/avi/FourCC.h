@@ -22,3 +22,6 @@ inline void PutFourCC(uint8_t* p, uint32_t id) {
 constexpr uint32_t kIdVideoDb = FourCC("00db");
 constexpr uint32_t kIdVideoDc = FourCC("00dc");
 constexpr uint32_t kIdAudio = FourCC("01wb");
+// The user trailer behind an audio chunk's data: {"USR1", u16 length} and the user data.
+constexpr uint32_t kIdUsr1 = FourCC("USR1");
+constexpr uint32_t kUsr1Header = 6;
