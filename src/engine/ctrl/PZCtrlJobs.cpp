@@ -12,13 +12,14 @@ bool StartGroupJob(PZCtrl& ctrl, Requests requests, uint32_t count, uint32_t job
   ctrl.m_pJob = &ctrl.m_JobCtx;
   // a job still held keeps its requests, and its option, which a running save job reads
   if (!ctrl.m_JobCtx.SetJob(std::move(requests), static_cast<int32_t>(count), job)) return false;
+  // the job thread may read the option as soon as it runs
+  ctrl.m_nJobOption.store(option);
   const bool started = ctrl.m_JobCtx.Start();
   if (!started) {
     JobTrace("IBPL: BackupFATByGroup() Failed...\n");
     std::this_thread::sleep_for(std::chrono::milliseconds(kJobStopDelayMs));
     ctrl.m_JobCtx.Close();
   }
-  ctrl.m_nJobOption.store(option);
   return started;
 }
 

@@ -4,9 +4,10 @@
 
 namespace {
 
-// One row per job code. The save (4) and repair (8) jobs join with cardOnly set, the KML jobs (9, 10)
-// for any source, each with the function of its own file; until then their codes find no row.
+// One row per job code, each job in a file of its own. The save (4) and repair (8) jobs run only on the
+// card, the others on any source; the repair and KML jobs join with their files.
 constexpr GroupJob kGroupJobs[] = {
+    {AVI_EVENT_RECORD_BY_GROUP, true, "CSourceBoxCtx: thread start...AVI_EVENT_RECORD_BY_GROUP\n", FATSaveByGroup2},
     {AVI_EVENT_DELETE_BY_GROUP, false, "CSourceBoxCtx: thread start...AVI_EVENT_DELETE_BY_GROUP\n", FATDelByGroup},
     {AVI_EVENT_UNLOCK_BY_GROUP, false, "CSourceBoxCtx: thread start...AVI_EVENT_UNLOCK_BY_GROUP\n", FATUnlockByGroup},
 };

@@ -29,3 +29,6 @@ bool FATDelByGroup(CSourceBoxCtx& context, const GroupJobRequest* requests, int3
 // Unlocks the recordings of each group: on the card in the lock map; on a folder by clearing the
 // files' read-only and system attributes.
 bool FATUnlockByGroup(CSourceBoxCtx& context, const GroupJobRequest* requests, int32_t count);
+// Saves each group's card recordings as AVI files of up to 14 recordings under the request's path,
+// their frames chosen by the controller's option word; card only.
+bool FATSaveByGroup2(CSourceBoxCtx& context, const GroupJobRequest* requests, int32_t count);

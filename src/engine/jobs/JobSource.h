@@ -7,6 +7,9 @@
 
 #include "engine/list/PZFileInfo.h"
 
+class AVIDec;
+class PZCodecInstance;
+
 class JobSource {
  public:
   // 1 recording files of a folder or single files, 2 the card.
@@ -17,6 +20,10 @@ class JobSource {
   virtual std::vector<std::string> GetFilePathList() = 0;
   // Closes the open and the prefetched recording, so that none stays open.
   virtual void ClosePlayer() = 0;
+  // List entry index opened (parsed) in the player's side-data codec, which holds one recording at a
+  // time: its reader, and its recorder data through recorderData; null for an index outside the list
+  // or a recording that does not open.
+  virtual AVIDec* OpenSideDataCodec(int index, PZCodecInstance** recorderData) = 0;
 
  protected:
   ~JobSource() = default;

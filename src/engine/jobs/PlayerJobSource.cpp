@@ -19,6 +19,10 @@ class GlobalPlayerSource final : public JobSource {
     MediaPlayCtrl* player = g_pPlayer.load();
     return player ? player->GetFilePathList() : std::vector<std::string>();
   }
+  AVIDec* OpenSideDataCodec(int index, PZCodecInstance** recorderData) override {
+    MediaPlayCtrl* player = g_pPlayer.load();
+    return player ? player->OpenSideDataCodec(index, nullptr, nullptr, recorderData) : nullptr;
+  }
   void ClosePlayer() override {
     if (MediaPlayCtrl* player = g_pPlayer.load()) player->Close();
   }

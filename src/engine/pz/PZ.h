@@ -122,6 +122,11 @@ SnapshotOutcome PZ_GetSnapshotOutcome(const void* ignored);
 // a job is still held (PZ_StopJob closes it).
 bool PZ_DeleteByGroup(const void* ignored, const GroupJobRequest* requests, uint32_t count, uint32_t option);
 bool PZ_UnlockByGroup(const void* ignored, const GroupJobRequest* requests, uint32_t count, uint32_t option);
+// Save as AVI (PZSaveByGroup.cpp), card only: each group into files of up to 14 recordings, the
+// request's path + ".avi" (or "-<part>.avi" for a group of more than 14). option & 3 chooses the
+// frames of two-camera recordings: 1 the first camera, 2 the second, 3 whole frames (the main
+// window's Save passes 3, the backup dialog 1).
+bool PZ_SaveByGroup(const void* ignored, const GroupJobRequest* requests, uint32_t count, uint32_t option);
 
 // Card tools (PZCardTools.cpp): the card writer's operations on ctrl's m_DiskSystem, with their results
 // (CDiskSystem.h gives the codes); -1 or false without a controller. The tool box runs the

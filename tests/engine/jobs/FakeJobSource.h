@@ -37,6 +37,7 @@ class FakeJobSource : public JobSource {
     for (const PZFileInfo& f : list_) paths.push_back(f.file.path);
     return paths;
   }
+  AVIDec* OpenSideDataCodec(int, PZCodecInstance**) override { return nullptr; }
   void ClosePlayer() override {
     std::lock_guard<std::mutex> guard(lock_);
     closedWith_.push_back(entered_);

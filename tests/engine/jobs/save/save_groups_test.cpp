@@ -4,9 +4,6 @@
 // another size than the file's first.
 #include <gtest/gtest.h>
 
-#include <signal.h>
-#include <sys/resource.h>
-
 #include <cstring>
 #include <optional>
 
@@ -18,6 +15,7 @@
 #include "storage/recorder/PZAviHeader.h"
 
 using savetest::CardSaveHost;
+using savetest::FileSizeLimit;
 using savetest::Recording;
 using savetest::SavedFile;
 using savetest::SaveOnCard;
@@ -192,26 +190,6 @@ TEST_F(SaveGroupsTest, AStopEndsTheJobWithinOneChunkAndClosesTheFileWhole) {
   EXPECT_FALSE(std::filesystem::exists(Out("stop-2.avi")));
   EXPECT_FALSE(std::filesystem::exists(Out("never.avi")));
 }
-
-// Files cannot grow past limit bytes while it lives: writes beyond fail as on a full disk.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t limit) {
-    getrlimit(RLIMIT_FSIZE, &old_);
-    previous_ = signal(SIGXFSZ, SIG_IGN);
-    rlimit l = old_;
-    l.rlim_cur = limit;
-    setrlimit(RLIMIT_FSIZE, &l);
-  }
-  ~FileSizeLimit() {
-    setrlimit(RLIMIT_FSIZE, &old_);
-    signal(SIGXFSZ, previous_);
-  }
-
- private:
-  rlimit old_{};
-  sighandler_t previous_;
-};
 
 TEST_F(SaveGroupsTest, AFileThatCannotBeWrittenEndsTheJobAfterTheUserIsTold) {
   Build({Recording(640, 480, 3)});
