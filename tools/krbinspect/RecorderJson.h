@@ -6,6 +6,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "Command.h"
+#include "storage/recorder/RecorderData.h"
+
 #include "storage/recorder/PZAviHeader.h"
 #include "storage/recorder/PZCodecInstance.h"
 
@@ -41,6 +44,29 @@ inline nlohmann::ordered_json HeaderJson(PZCodecInstance& codec) {
           {"total_frames", h->totalFrames},
           {"owner_id", h->ownerId},
           {"flags", h->flags}};
+}
+
+// Each GPS record's fields as they stand in the recording (numbers and letters, no conversion).
+inline nlohmann::ordered_json GpsRecordsJson(PZCodecInstance& codec) {
+  using Json = nlohmann::ordered_json;
+  Json records = Json::array();
+  uint32_t size = 0;
+  uint8_t* data = codec.ReadGPSData(&size);
+  for (uint32_t at = 0; data && at + GpsRawRecord::kSize <= size; at += GpsRawRecord::kSize) {
+    const GpsRawRecord r = GpsRawRecord::Parse(data + at);
+    auto coordinate = [](uint16_t whole, uint16_t fraction, uint8_t digits, char hemisphere) {
+      return Json{{"whole", whole}, {"fraction", fraction}, {"digits", digits},
+                  {"hemisphere", EscapedBytes(std::string(1, hemisphere))}};
+    };
+    records.push_back({{"frame", r.frame},
+                       {"status", EscapedBytes(std::string(1, r.status))},
+                       {"latitude", coordinate(r.latWhole, r.latFraction, r.latDigits, r.latHemisphere)},
+                       {"longitude", coordinate(r.lonWhole, r.lonFraction, r.lonDigits, r.lonHemisphere)},
+                       {"speed", {{"whole", r.speedWhole}, {"fraction", r.speedFraction}, {"digits", r.speedDigits}}},
+                       {"course", r.course}});
+  }
+  codec.FreeData(data);
+  return records;
 }
 
 // How many records each side-data read delivers.

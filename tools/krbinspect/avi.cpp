@@ -95,28 +95,6 @@ void RecorderLogs(AVIDec& dec, Json& out) {
   dec.FreeChunk(chunk);
 }
 
-// Each GPS record's fields as they stand in the recording (numbers and letters, no conversion).
-Json GpsRecordsJson(PZCodecInstance& codec) {
-  Json records = Json::array();
-  uint32_t size = 0;
-  uint8_t* data = codec.ReadGPSData(&size);
-  for (uint32_t at = 0; data && at + GpsRawRecord::kSize <= size; at += GpsRawRecord::kSize) {
-    const GpsRawRecord r = GpsRawRecord::Parse(data + at);
-    auto coordinate = [](uint16_t whole, uint16_t fraction, uint8_t digits, char hemisphere) {
-      return Json{{"whole", whole}, {"fraction", fraction}, {"digits", digits},
-                  {"hemisphere", tools::EscapedBytes(std::string(1, hemisphere))}};
-    };
-    records.push_back({{"frame", r.frame},
-                       {"status", tools::EscapedBytes(std::string(1, r.status))},
-                       {"latitude", coordinate(r.latWhole, r.latFraction, r.latDigits, r.latHemisphere)},
-                       {"longitude", coordinate(r.lonWhole, r.lonFraction, r.lonDigits, r.lonHemisphere)},
-                       {"speed", {{"whole", r.speedWhole}, {"fraction", r.speedFraction}, {"digits", r.speedDigits}}},
-                       {"course", r.course}});
-  }
-  codec.FreeData(data);
-  return records;
-}
-
 // The recorder data the recording codec reads from the side-data chunks.
 void RecorderData(AVIDec& dec, Json& out) {
   auto* codec = dynamic_cast<PZCodecInstance*>(&dec);
@@ -126,7 +104,7 @@ void RecorderData(AVIDec& dec, Json& out) {
   out["gps"] = n.gps;
   out["gsensor"] = n.gsensor;
   out["iq"] = n.iq;
-  out["gps_records"] = GpsRecordsJson(*codec);
+  out["gps_records"] = tools::GpsRecordsJson(*codec);
 }
 
 using Section = void (*)(AVIDec&, Json&);

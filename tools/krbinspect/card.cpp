@@ -56,6 +56,7 @@ int InspectCard(const std::vector<std::string>& words) {
       entry["header"] = tools::HeaderJson(codec);
       const tools::SideDataCounts n = tools::CountSideData(codec, kIQCardRecordStep);
       entry["gps"] = n.gps;
+      entry["gps_records"] = tools::GpsRecordsJson(codec);
       entry["gsensor"] = n.gsensor;
       entry["iq"] = n.iq;
       codec.Close();

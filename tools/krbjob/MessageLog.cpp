@@ -99,6 +99,7 @@ void MessageLog::Run() {
     m.Reply(0);
     guard.lock();
     printed_.emplace_back(m.id, m.lParam);
+    if (const auto* fix = m.id == WM_GPS_FIX ? m.Payload<_GpsValEntry>() : nullptr) lastFix_ = *fix;
     busy_ = false;
     changed_.notify_all();
   }
@@ -128,6 +129,11 @@ size_t MessageLog::CountAfter(uint32_t id, size_t mark) const {
   size_t n = 0;
   for (size_t i = mark; i < printed_.size(); ++i) n += printed_[i].first == id;
   return n;
+}
+
+std::optional<_GpsValEntry> MessageLog::LastGpsFix() const {
+  std::lock_guard<std::mutex> guard(lock_);
+  return lastFix_;
 }
 
 void MessageLog::WaitUntilPrinted() {

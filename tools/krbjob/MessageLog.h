@@ -15,6 +15,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/ctrl/GpsValEntry.h"
 #include "platform/Message.h"
 
 namespace krbjob {
@@ -43,6 +44,9 @@ class MessageLog : public platform::MessageTarget {
   size_t Mark() const;
   std::optional<intptr_t> FirstPositionAfter(size_t mark) const;
   size_t CountAfter(uint32_t id, size_t mark) const;
+  // The fix of the last WM_GPS_FIX printed, as the main window keeps it for its information panel and
+  // its snapshots (valid 0: no fix); none before the first. WM_GPS_CLEAR does not change it.
+  std::optional<_GpsValEntry> LastGpsFix() const;
   // Waits until every message delivered so far is printed, or until id has arrived (with a time-out).
   void WaitUntilPrinted();
   bool WaitFor(uint32_t id, std::chrono::milliseconds timeout);
@@ -54,6 +58,7 @@ class MessageLog : public platform::MessageTarget {
   std::condition_variable changed_;
   std::deque<platform::Message> queue_;
   std::vector<std::pair<uint32_t, intptr_t>> printed_;  // id and lParam of each line, in order
+  std::optional<_GpsValEntry> lastFix_;
   const bool echo_;
   bool busy_ = false, stopping_ = false;
   std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();

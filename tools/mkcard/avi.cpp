@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Command.h"
+#include "Hemispheres.h"
 #include "fixtures/ImaAdpcm.h"
 #include "fixtures/MjpegFrame.h"
 #include "platform/LittleEndian.h"
@@ -68,8 +69,7 @@ void DescribeAdpcm(const std::string& path, const std::string& key, uint32_t aud
   if (!f) throw tools::InputError("avi: cannot rewrite " + path);
 }
 
-// hemispheres: the latitude's letter and the longitude's, "NE" by default.
-std::vector<uint8_t> GpsRecords(uint32_t seconds, const std::string& hemispheres) {
+std::vector<uint8_t> GpsRecords(uint32_t seconds, const mkcard::Hemispheres& hemispheres) {
   std::vector<uint8_t> v(32 * seconds, 0);
   for (uint32_t s = 0; s < seconds; ++s) {
     const size_t at = 32 * s;
@@ -78,11 +78,11 @@ std::vector<uint8_t> GpsRecords(uint32_t seconds, const std::string& hemispheres
     Put16(v, at + 3, 52);
     Put16(v, at + 5, uint16_t(5200 + 3 * s));
     v[at + 7] = 4;
-    v[at + 8] = uint8_t(hemispheres[0]);
+    v[at + 8] = uint8_t(hemispheres.latitude);
     Put16(v, at + 9, 13);
     Put16(v, at + 11, uint16_t(4050 + 5 * s));
     v[at + 13] = 4;
-    v[at + 14] = uint8_t(hemispheres[1]);
+    v[at + 14] = uint8_t(hemispheres.longitude);
     Put16(v, at + 15, uint16_t(40 + s % 20));
     v[at + 17] = 5;
     v[at + 18] = 1;
@@ -141,12 +141,8 @@ int MakeAvi(const std::vector<std::string>& words) {
     key = *v;
     if (key.empty() || key.size() > 63) throw tools::InputError("--password: 1 to 63 characters");
   }
-  std::string hemispheres = "NE";
-  if (const std::string* v = args.Value("--hemispheres")) {
-    if (v->size() != 2 || ((*v)[0] != 'N' && (*v)[0] != 'S') || ((*v)[1] != 'E' && (*v)[1] != 'W'))
-      throw tools::InputError("--hemispheres: NE, NW, SE or SW: " + *v);
-    hemispheres = *v;
-  }
+  mkcard::Hemispheres hemispheres;
+  if (const std::string* v = args.Value("--hemispheres")) hemispheres = mkcard::ParseHemispheres(*v);
   if (const std::string* v = args.Value("--part-limit"))
     partLimit = uint32_t(tools::ParseDecimal("--part-limit", *v, 4096, AVIEnc::kPartLimit));
 
@@ -224,8 +220,8 @@ tools::Registration reg(
     "--audio pcm|adpcm    16-bit PCM at 16000 Hz, or the recorder's IMA ADPCM (pcm)\n"
     "--password TEXT      encipher the recording's headers under this key, 1 to 63 characters\n"
     "--part-limit BYTES   bytes of chunks after which an \"AVIX\" part begins, 4096 to 2097152000\n"
-    "                     (2097152000)\n"
-    "--hemispheres XY     the GPS fixes' hemispheres: NE, NW, SE or SW (NE)",
+    "                     (2097152000)\n" +
+        std::string(mkcard::kHemispheresHelp),
     MakeAvi);
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "Command.h"
+#include "Hemispheres.h"
 #include "fixtures/CardImageBuilder.h"
 #include "fixtures/SparseImage.h"
 #include "platform/DriveTable.h"
@@ -54,7 +55,7 @@ int MakeCard(const std::vector<std::string>& words) {
   const tools::Arguments args = tools::ParseArguments(
       "card", words,
       {"--size", "--recordings", "--locked", "--shock", "--width", "--height", "--fps", "--seconds", "--owner",
-       "--password", "--settings"},
+       "--password", "--settings", "--hemispheres"},
       {"--riff", "--user-data"});
   if (args.positional.size() != 1) throw tools::InputError("card: expected one image path");
   const std::string& image = args.positional[0];
@@ -79,6 +80,11 @@ int MakeCard(const std::vector<std::string>& words) {
   rec.ownerId = static_cast<uint16_t>(number("--owner", 0, 0xFFFF, rec.ownerId));
   if (args.Has("--riff")) rec.qiff = false;
   if (args.Has("--user-data")) rec.userData = true;
+  if (const std::string* v = args.Value("--hemispheres")) {
+    const mkcard::Hemispheres h = mkcard::ParseHemispheres(*v);
+    rec.latHemisphere = h.latitude;
+    rec.lonHemisphere = h.longitude;
+  }
   if (const std::string* v = args.Value("--password")) password = Password(*v);
   if (const std::string* v = args.Value("--settings")) settings = DeviceSettings(*v);
   // the format, written as onto a real card
@@ -140,7 +146,8 @@ tools::Registration reg(
     "--password TEXT      the card's password, printable ASCII; its digest goes into the settings sector\n"
     "--settings R,F,T,M,X,Y,Z  device settings as the tool box's lists give them: resolution (0 720P,\n"
     "                     1 VGA), frame rate (0 30, 1 15), TV out (0 NTSC, 1 PAL), microphone (0 on,\n"
-    "                     1 off), and the G-sensor levels X, Y, Z (1 to 20)",
+    "                     1 off), and the G-sensor levels X, Y, Z (1 to 20)\n" +
+        std::string(mkcard::kHemispheresHelp),
     MakeCard);
 
 }  // namespace
