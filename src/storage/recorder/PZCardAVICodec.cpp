@@ -74,7 +74,7 @@ void PZCardAVICodec::CheckIndex(uint32_t totalFrames, uint32_t* frames, uint16_t
     *frames = 0;
     return;
   }
-  const uint64_t indexAt = 500ull + Le32(sizeField);  // "idx1" lies 8 bytes further, at 508 + size
+  const uint64_t indexAt = uint64_t{kCardIndexHeaderAt} + Le32(sizeField);  // "idx1" lies 8 bytes further, at 508 + size
   uint8_t head[kSector];
   // an index beyond the slot is as missing as one that is not there
   if (!ReadAt(indexAt, head, kSector) || FourCC(head + 8) != FourCC("idx1")) {

@@ -20,6 +20,8 @@ constexpr uint32_t kCardBlockTableAt = 322;
 constexpr uint32_t kCardOwnerIdAt = 338;
 constexpr uint32_t kCardMoviSizeAt = 504;  // u32 size of the "movi" list
 constexpr uint32_t kCardMoviTagAt = 508;   // index offsets count from here
+// The index header "00dc", u32 16, "idx1", u32 index size stands at this offset + the movi size.
+constexpr uint32_t kCardIndexHeaderAt = 500;
 
 // The writer side (the AVI writer part and its writer file object) joins this class with the AVI writer.
 class PZCardAVICodec : public AVIDec, public PZCodecInstance {
