@@ -23,6 +23,8 @@ PACKAGES=(
   time bc
   # time-zone data (the time zone written to the card)
   tzdata
+  # locale sources: the KML test builds a decimal-comma locale with localedef
+  locales
 )
 
 missing=()

@@ -18,8 +18,10 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/jobs/CSourceBoxCtx.h"
+#include "engine/jobs/kml/GpsLogList.h"
 #include "platform/Color.h"
 #include "engine/snapshot/SnapshotOutcome.h"
 #include "platform/Message.h"
@@ -211,6 +213,9 @@ class PZCtrl {
   // The same over a request block the job context releases once the job is closed.
   bool BackupFATByGroup(std::unique_ptr<GroupJobRequest[]> requests, uint32_t count, uint32_t job, uint32_t option);
 
+  // The blocks of the card's GPS log that the KML export by GPS log writes; set only while no job is
+  // held, read by that job.
+  std::vector<GPSLOG_LIST> m_GpsLogBlocks;
   CSourceBoxCtx* m_pJob = nullptr;  // the job context once a job was asked for
 
  private:

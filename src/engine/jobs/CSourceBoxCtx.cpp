@@ -102,6 +102,11 @@ bool CSourceBoxCtx::Post(uint32_t message, intptr_t lParam) {
   return owner && owner->PostMessage(message, lParam);
 }
 
+bool CSourceBoxCtx::Send(uint32_t message, intptr_t lParam) {
+  PZCtrl* owner = Owner();
+  return owner && owner->SendMessage(message, lParam, [this] { return IsStopRequested(); }).has_value();
+}
+
 void CSourceBoxCtx::WaitForStart(const char* text) {
   while (!m_bHeld.load()) {
     JobTrace("%s", text);

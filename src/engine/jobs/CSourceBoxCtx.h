@@ -68,6 +68,9 @@ class CSourceBoxCtx : public CSourceCtx, public CStoReader {
   uint8_t* WorkBuffer() { return m_pWorkBuffer.get(); }
   // Posts through the owning controller.
   bool Post(uint32_t message, intptr_t lParam = 0);
+  // Sends through the owning controller and waits until the main window has handled it, or until the
+  // job is told to stop; false when it was not handled.
+  bool Send(uint32_t message, intptr_t lParam = 0);
   // A job polls this between its units of work when it can be stopped early.
   bool IsStopRequested() const { return m_running.load() == 0; }
   // Waits until Start has finished starting the thread, tracing text once per pause.

@@ -32,3 +32,11 @@ bool FATUnlockByGroup(CSourceBoxCtx& context, const GroupJobRequest* requests, i
 // Saves each group's card recordings as AVI files of up to 14 recordings under the request's path,
 // their frames chosen by the controller's option word; card only.
 bool FATSaveByGroup2(CSourceBoxCtx& context, const GroupJobRequest* requests, int32_t count);
+// Rebuilds the index of each card recording of the groups in place (the recordings the recorder did
+// not close), clears its G-sensor block and fixes its frame counts; card only.
+bool FATRepairByGroup(CSourceBoxCtx& context, const GroupJobRequest* requests, int32_t count);
+// Writes the GPS track of each group's recordings as one KML document, the request's path + ".kml".
+bool KMLByGroup(CSourceBoxCtx& context, const GroupJobRequest* requests, int32_t count);
+// Writes the fixes of the card's GPS log blocks the controller holds (m_GpsLogBlocks) as one KML
+// document a day, named from the first request's path; count is not read.
+bool KMLByGPSLog(CSourceBoxCtx& context, const GroupJobRequest* requests, int32_t count);

@@ -24,6 +24,8 @@ class JobSource {
   // time: its reader, and its recorder data through recorderData; null for an index outside the list
   // or a recording that does not open.
   virtual AVIDec* OpenSideDataCodec(int index, PZCodecInstance** recorderData) = 0;
+  // Closes the side-data codec whose recorder data OpenSideDataCodec gave.
+  virtual void ReleaseSideDataCodec(PZCodecInstance* recorderData) = 0;
 
  protected:
   ~JobSource() = default;

@@ -43,15 +43,6 @@ uint8_t FlagsOf(uint32_t attributes) {
   return flags;
 }
 
-// The card entry's name field, its 8 name and 3 extension characters without a dot.
-std::string EntryName(const DirFileEntry& e) {
-  std::string name(reinterpret_cast<const char*>(e.name), sizeof e.name);
-  name.append(reinterpret_cast<const char*>(e.ext), sizeof e.ext);
-  const size_t nul = name.find('\0');
-  if (nul != std::string::npos) name.resize(nul);
-  return name;
-}
-
 // Characters of a UTF-8 path (continuation bytes do not count).
 size_t CharacterCount(const std::string& s) {
   return static_cast<size_t>(std::count_if(s.begin(), s.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
@@ -168,7 +159,7 @@ int RecordingList::LoadFolder(const std::string& folder) {
 int RecordingList::LoadCardDirectory() {
   PZCardAVICodec codec;
   for (const DirFileEntry& e : QDiskSystem::Instance().GetFileEntries()) {
-    const std::string name = EntryName(e);
+    const std::string name = e.OpenName();
     if (codec.Open(name, false) != 0) continue;
     CheckCandidate(codec, codec, Candidate::CardEntry, ListFileInfo{name, e.size, 0, 0}, e.size, 0, &e);
     codec.Close();

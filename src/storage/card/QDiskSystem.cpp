@@ -77,6 +77,12 @@ std::string DirFileEntry::Name() const {
   return trimmed(name, 8) + (extension.empty() ? "" : "." + extension);
 }
 
+std::string DirFileEntry::OpenName() const {
+  std::string text(reinterpret_cast<const char*>(name), sizeof name);
+  text.append(reinterpret_cast<const char*>(ext), sizeof ext);
+  return text.substr(0, text.find('\0'));
+}
+
 QDiskSystem::QDiskSystem() { RegisterCardFileSystem(this); }
 
 QDiskSystem::~QDiskSystem() {

@@ -41,6 +41,8 @@ struct DirFileEntry {
   uint16_t LockWord() const { return static_cast<uint16_t>(lockHigh << 8 | (lockLow & 0xFF)); }
   bool IsLocked() const { return (lockHigh & (kLockManualBit | kLockShockBit)) != 0; }
   std::string Name() const;  // name and extension as "PICT0001.AVI"
+  // The name a card file opens by: the 8 name and 3 extension bytes as they stand, up to a zero byte.
+  std::string OpenName() const;
 };
 static_assert(sizeof(DirFileEntry) == kDirEntrySize);
 

@@ -38,6 +38,7 @@ class FakeJobSource : public JobSource {
     return paths;
   }
   AVIDec* OpenSideDataCodec(int, PZCodecInstance**) override { return nullptr; }
+  void ReleaseSideDataCodec(PZCodecInstance*) override {}
   void ClosePlayer() override {
     std::lock_guard<std::mutex> guard(lock_);
     closedWith_.push_back(entered_);
