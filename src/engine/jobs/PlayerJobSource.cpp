@@ -26,6 +26,9 @@ class GlobalPlayerSource final : public JobSource {
   void ClosePlayer() override {
     if (MediaPlayCtrl* player = g_pPlayer.load()) player->Close();
   }
+  void ReleaseSideDataCodec(PZCodecInstance* recorderData) override {
+    if (MediaPlayCtrl* player = g_pPlayer.load()) player->ReleaseSideDataCodec(recorderData);
+  }
 };
 
 }  // namespace

@@ -127,6 +127,16 @@ bool PZ_UnlockByGroup(const void* ignored, const GroupJobRequest* requests, uint
 // frames of two-camera recordings: 1 the first camera, 2 the second, 3 whole frames (the main
 // window's Save passes 3, the backup dialog 1).
 bool PZ_SaveByGroup(const void* ignored, const GroupJobRequest* requests, uint32_t count, uint32_t option);
+// Repair and KML export (PZRepairKml.cpp). Repair runs on a card source only (otherwise the job
+// reports WM_JOB_FAILED); the KML export by group on any source, each group's document at its
+// request's path + ".kml".
+bool PZ_RepairByGroup(const void* ignored, const GroupJobRequest* requests, uint32_t count, uint32_t option);
+bool PZ_KMLByGroup(const void* ignored, const GroupJobRequest* requests, uint32_t count, uint32_t option);
+// The KML export of those blocks of the card's GPS log, one document a day at outputPath +
+// "Gps_LogYYYYMMDD.kml". The controller keeps the request and a copy of the blocks for the job.
+// False, starting nothing, without g_pCtrl, with an empty output path or one longer than a request
+// holds, or while a job is still held.
+bool PZ_KMLByGPSLog(const std::string& outputPath, std::vector<GPSLOG_LIST> blocks);
 
 // Card tools (PZCardTools.cpp): the card writer's operations on ctrl's m_DiskSystem, with their results
 // (CDiskSystem.h gives the codes); -1 or false without a controller. The tool box runs the
