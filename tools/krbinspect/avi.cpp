@@ -95,16 +95,36 @@ void RecorderLogs(AVIDec& dec, Json& out) {
   dec.FreeChunk(chunk);
 }
 
+// The bytes between image-quality records: the record's own 22, or the 24 of a card's block, which a
+// saved copy of card recordings carries unchanged (--iq-step).
+size_t iqStep = pack_iq_info2::kSize;
+
+// The frame number each record begins with: little-endian G-sensor samples, big-endian image quality.
+Json RecordFrames(const uint8_t* data, uint32_t size, size_t step, bool bigEndian) {
+  Json frames = Json::array();
+  for (uint32_t at = 0; data && at + step <= size; at += static_cast<uint32_t>(step))
+    frames.push_back(bigEndian ? data[at] << 8 | data[at + 1] : platform::Le16(data + at));
+  return frames;
+}
+
 // The recorder data the recording codec reads from the side-data chunks.
 void RecorderData(AVIDec& dec, Json& out) {
   auto* codec = dynamic_cast<PZCodecInstance*>(&dec);
   if (!codec) return;
   out["header"] = tools::HeaderJson(*codec);
-  const tools::SideDataCounts n = tools::CountSideData(*codec, pack_iq_info2::kSize);
+  const tools::SideDataCounts n = tools::CountSideData(*codec, iqStep);
   out["gps"] = n.gps;
   out["gsensor"] = n.gsensor;
   out["iq"] = n.iq;
   out["gps_records"] = tools::GpsRecordsJson(*codec);
+  uint32_t size = 0;
+  uint8_t header[kIQHeaderSize];
+  uint8_t* data = codec->ReadGSensorData(&size, header);
+  out["gsensor_frames"] = RecordFrames(data, size, GSENSOR_VALENTRY::kSize, false);
+  codec->FreeData(data);
+  data = codec->ReadIQData(&size, header);
+  out["iq_frames"] = RecordFrames(data, size, iqStep, true);
+  codec->FreeData(data);
 }
 
 using Section = void (*)(AVIDec&, Json&);
@@ -127,10 +147,14 @@ bool IsEnciphered(const std::string& path) {
 }
 
 int InspectAvi(const std::vector<std::string>& words) {
-  const tools::Arguments args = tools::ParseArguments("avi", words, {"--password"}, {});
+  const tools::Arguments args = tools::ParseArguments("avi", words, {"--password", "--iq-step"}, {});
   if (args.positional.size() != 1) throw tools::InputError("avi: expected one recording file");
   const std::string& path = args.positional[0];
   RefuseWhatIsNoRecordingFile(path);
+  if (const std::string* v = args.Value("--iq-step")) {
+    if (*v != "22" && *v != "24") throw tools::InputError("--iq-step: 22 or 24: " + *v);
+    iqStep = *v == "22" ? pack_iq_info2::kSize : kIQCardRecordStep;
+  }
   // An enciphered recording opens with a key kept for its name, as if the windows had answered.
   if (const std::string* key = args.Value("--password")) SetPassword(path, key->c_str());
   g_nAltHeaderWord = kOwnerId;  // as the program's recording filter sets it
@@ -148,11 +172,16 @@ int InspectAvi(const std::vector<std::string>& words) {
   return 0;
 }
 
-tools::Registration reg("avi", "avi FILE [--password TEXT]",
+tools::Registration reg("avi", "avi FILE [--password TEXT] [--iq-step 22|24]",
                         "What the AVI reader reads from a recording file: headers, every frame and audio chunk\n"
-                        "with their time stamps, the trailers, and the recorder data of its side-data chunks.\n"
+                        "with their time stamps, the trailers, and the recorder data of its side-data chunks\n"
+                        "(counts, the GPS records, the frame numbers of the G-sensor samples and image-quality\n"
+                        "records).\n"
                         "--password TEXT  the key of an enciphered recording; one that is enciphered and does\n"
-                        "                 not open with the key given (or without one) exits 3.",
+                        "                 not open with the key given (or without one) exits 3.\n"
+                        "--iq-step 22|24  bytes from one image-quality record to the next: 22, the record's\n"
+                        "                 own size (default), or 24 as on the card, which copies saved from\n"
+                        "                 card recordings keep.",
                         InspectAvi);
 
 }  // namespace

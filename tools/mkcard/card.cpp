@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <optional>
 #include <sstream>
+#include <tuple>
 
 #include "Command.h"
 #include "Hemispheres.h"
@@ -40,6 +41,22 @@ std::vector<int> DeviceSettings(const std::string& text) {
   return std::vector<int>(v.begin(), v.end());
 }
 
+// "WxH[,WxH...]": the recordings' sizes in turn.
+std::vector<std::pair<int, int>> Sizes(const std::string& text) {
+  std::vector<std::pair<int, int>> sizes;
+  size_t at = 0;
+  while (true) {
+    const size_t comma = text.find(',', at);
+    const std::string item = text.substr(at, comma == std::string::npos ? std::string::npos : comma - at);
+    const size_t x = item.find('x');
+    if (x == std::string::npos) throw tools::InputError("--sizes: WxH expected: " + item);
+    sizes.emplace_back(static_cast<int>(tools::ParseDecimal("--sizes", item.substr(0, x), 16, 4096)),
+                       static_cast<int>(tools::ParseDecimal("--sizes", item.substr(x + 1), 16, 4096)));
+    if (comma == std::string::npos) return sizes;
+    at = comma + 1;
+  }
+}
+
 // While it lives, the image is the only drive, D: no real removable disk can be chosen by mistake.
 struct OnlyDrive {
   explicit OnlyDrive(const std::string& image) {
@@ -54,8 +71,8 @@ struct OnlyDrive {
 int MakeCard(const std::vector<std::string>& words) {
   const tools::Arguments args = tools::ParseArguments(
       "card", words,
-      {"--size", "--recordings", "--locked", "--shock", "--width", "--height", "--fps", "--seconds", "--owner",
-       "--password", "--settings", "--hemispheres"},
+      {"--size", "--recordings", "--locked", "--shock", "--width", "--height", "--sizes", "--fps", "--seconds", "--owner",
+       "--password", "--settings", "--hemispheres", "--audio", "--repeat-frames"},
       {"--riff", "--user-data"});
   if (args.positional.size() != 1) throw tools::InputError("card: expected one image path");
   const std::string& image = args.positional[0];
@@ -64,6 +81,7 @@ int MakeCard(const std::vector<std::string>& words) {
   uint64_t recordings = 3;
   std::vector<uint64_t> locked, shock;
   std::vector<int> settings;
+  std::vector<std::pair<int, int>> sizes;
   std::optional<std::u16string> password;
   auto number = [&](const char* option, uint64_t min, uint64_t max, uint64_t fallback) {
     const std::string* v = args.Value(option);
@@ -85,6 +103,13 @@ int MakeCard(const std::vector<std::string>& words) {
     rec.latHemisphere = h.latitude;
     rec.lonHemisphere = h.longitude;
   }
+  if (const std::string* v = args.Value("--sizes")) sizes = Sizes(*v);
+  if (const std::string* v = args.Value("--audio")) {
+    if (*v != "pcm" && *v != "adpcm") throw tools::InputError("--audio: pcm or adpcm: " + *v);
+    rec.adpcm = *v == "adpcm";
+  }
+  if (const std::string* v = args.Value("--repeat-frames"))
+    for (uint64_t f : tools::ParseDecimalList("--repeat-frames", *v, 1, 60 * 120)) rec.repeatedFrames.push_back(static_cast<int>(f));
   if (const std::string* v = args.Value("--password")) password = Password(*v);
   if (const std::string* v = args.Value("--settings")) settings = DeviceSettings(*v);
   // the format, written as onto a real card
@@ -109,6 +134,7 @@ int MakeCard(const std::vector<std::string>& words) {
   std::vector<fixtures::CardRecordingInfo> infos;
   for (uint64_t k = 0; k < recordings; ++k) {
     fixtures::CardRecordingSpec r = rec;
+    if (!sizes.empty()) std::tie(r.width, r.height) = sizes[k % sizes.size()];
     r.date[4] = static_cast<uint8_t>(k % 60);  // one minute apart
     r.date[3] = static_cast<uint8_t>(9 + k / 60 % 14);
     infos.push_back(fixtures::FillRecordingSlot(image, layout, static_cast<int>(k), r));
@@ -138,11 +164,17 @@ tools::Registration reg(
     "                     (PICT0001 is 1), comma-separated, e.g. 1,3\n"
     "--shock LIST         recordings locked by a shock event, numbered the same way\n"
     "--width W, --height H  each recording's picture, 16 to 4096 (640 x 480)\n"
+    "--sizes WxH,...      the recordings' pictures in turn (the first recording takes the first size,\n"
+    "                     and so on, starting again after the last), in place of --width and --height\n"
     "--fps F              frames per second, 1 to 60 (10)\n"
     "--seconds S          each recording's length, 1 to 120 (2)\n"
     "--owner ID           the owner id the recordings carry, 0 to 65535 (19282, the viewer's own)\n"
     "--riff               recordings begin \"RIFF\" instead of \"QIFF\"\n"
     "--user-data          a \"USR1\" user block behind every audio chunk\n"
+    "--audio pcm|adpcm    16-bit PCM at 8000 Hz, or the recorder's IMA ADPCM at 16160 Hz, 8192 bytes\n"
+    "                     a second (pcm)\n"
+    "--repeat-frames LIST frames (counted from 0 in each recording) whose index entry repeats the frame\n"
+    "                     before, as the recorder marks a frame shown twice; comma-separated, 1 and up\n"
     "--password TEXT      the card's password, printable ASCII; its digest goes into the settings sector\n"
     "--settings R,F,T,M,X,Y,Z  device settings as the tool box's lists give them: resolution (0 720P,\n"
     "                     1 VGA), frame rate (0 30, 1 15), TV out (0 NTSC, 1 PAL), microphone (0 on,\n"
