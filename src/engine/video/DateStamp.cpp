@@ -1,12 +1,14 @@
 #include "engine/video/DateStamp.h"
 
 #include <ctime>
+#include <optional>
 
 extern "C" {
 #include <libavutil/frame.h>
 }
 
 #include "engine/ffmpeg/FramePlanes.h"
+#include "engine/video/COverlayFont.h"
 #include "engine/video/TitleOverlay.h"
 #include "platform/Trace.h"
 
@@ -39,31 +41,50 @@ int StampPositions(int width, int* xs) {
   return 0;
 }
 
-int BurnDateStamps(const PlanarImage& image, std::string_view text) {
+TextMask RenderStampMask(std::string_view text) { return RenderTextMask(text, OverlayFontForStyle(kStampFontStyle)); }
+
+int BurnDateStamps(const PlanarImage& image, std::string_view text) { return BurnDateStamps(image, RenderStampMask(text)); }
+
+int BurnDateStamps(const PlanarImage& image, const TextMask& mask) {
   int xs[2];
-  const int count = StampPositions(image.width, xs);
+  const int count = mask.width > 0 ? StampPositions(image.width, xs) : 0;
   int drawn = 0;
   for (int k = 0; k < count; ++k) {
     COverlayController* stamp = nullptr;
     if (!TitleOverlay_Create(&stamp)) continue;  // no memory: this stamp is skipped
     TitleOverlay_SetLayout(stamp, image);
     TitleOverlay_Init(stamp, image.width, image.height, kPlanarBitCount, kOverlayYUV422);
-    TitleOverlay_SetText(stamp, text, kStampText, xs[k], image.height - kStampRowsAboveBottom, 1, kStampOutline, 0);
-    drawn += static_cast<int>(TitleOverlay_Blend(stamp, image.planes[0], image.planes[1], image.planes[2], kStampFontStyle));
+    TitleOverlay_SetText(stamp, {}, kStampText, xs[k], image.height - kStampRowsAboveBottom, 1, kStampOutline, 0);
+    stamp->SetMask(mask);
+    drawn += static_cast<int>(stamp->ProcessPlanar(image.planes[0], image.planes[1], image.planes[2]));
+    stamp->Reset();
+    delete stamp;
   }
   return drawn;
 }
 
-int BurnDateStamps(AVFrame* picture, std::string_view text) {
-  if (!picture) return 0;
+namespace {
+
+// The picture's planes, made writable first; none (after a trace) for a picture that cannot be.
+std::optional<PlanarImage> WritablePlanes(AVFrame* picture) {
+  if (!picture) return std::nullopt;
   if (av_frame_make_writable(picture) < 0) {
     KRB_TRACE("BurnDateStamps: the picture cannot be made writable\n");
-    return 0;
+    return std::nullopt;
   }
   const auto image = PlanarImageOf(picture);
-  if (!image) {
-    KRB_TRACE("BurnDateStamps: no stamp on a picture of pixel format %d\n", picture->format);
-    return 0;
-  }
-  return BurnDateStamps(*image, text);
+  if (!image) KRB_TRACE("BurnDateStamps: no stamp on a picture of pixel format %d\n", picture->format);
+  return image;
+}
+
+}  // namespace
+
+int BurnDateStamps(AVFrame* picture, std::string_view text) {
+  const auto image = WritablePlanes(picture);
+  return image ? BurnDateStamps(*image, text) : 0;
+}
+
+int BurnDateStamps(AVFrame* picture, const TextMask& mask) {
+  const auto image = WritablePlanes(picture);
+  return image ? BurnDateStamps(*image, mask) : 0;
 }

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "engine/video/PlanarImage.h"
+#include "engine/video/TextMask.h"
 
 struct AVFrame;
 
@@ -28,8 +29,14 @@ std::string FormatStampTime(uint64_t seconds, const char* format);
 // The stamps' x positions for a frame width (none for widths that get no stamp).
 int StampPositions(int width, int* xs);
 
+// The text rendered in the stamp's font, once for any number of stamps: a saved copy's stamp changes
+// once a second, its frames many times more often. Empty (nothing is drawn) when it cannot be rendered.
+TextMask RenderStampMask(std::string_view text);
+
 // Draws the text at the stamp positions into the planes; the number of stamps drawn.
 int BurnDateStamps(const PlanarImage& image, std::string_view text);
+int BurnDateStamps(const PlanarImage& image, const TextMask& mask);
 // The same into a decoded picture, made writable first. A layout other than 8-bit planar YUV or grey is
 // refused with a trace (0).
 int BurnDateStamps(AVFrame* picture, std::string_view text);
+int BurnDateStamps(AVFrame* picture, const TextMask& mask);

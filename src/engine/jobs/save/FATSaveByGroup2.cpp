@@ -1,5 +1,5 @@
-// The save job in the group-job frame: the context's player, stop request, messages and work buffer as
-// the save job's host, the controller's option word, and the message box through the UI thread.
+// The save job in the group-job frame: the context's player, stop request and messages as the save
+// job's host, the controller's option word, and the message box through the UI thread.
 #include <climits>
 #include <optional>
 #include <string>
@@ -14,8 +14,6 @@
 #include "storage/cardwriter/UiServices.h"
 
 namespace {
-
-static_assert(CSourceBoxCtx::kWorkBufferBytes == kSaveWorkBufferBytes);
 
 class ContextSaveHost final : public SaveJobHost {
  public:
@@ -37,7 +35,6 @@ class ContextSaveHost final : public SaveJobHost {
   }
   bool IsStopRequested() override { return context_.IsStopRequested(); }
   void Post(uint32_t message) override { context_.Post(message); }
-  uint8_t* WorkBuffer() override { return context_.WorkBuffer(); }
   uint32_t JobOption() override {
     PZCtrl* owner = context_.Owner();
     return owner ? owner->m_nJobOption.load() : 0;

@@ -84,7 +84,13 @@ int SaveFrameCoder::Recode(const uint8_t* data, uint32_t size, std::string_view 
 }
 
 int SaveFrameCoder::FieldFrame(AVFrame* decoded, std::string_view stamp, uint8_t* out, int capacity) {
-  if (!stamp.empty()) BurnDateStamps(decoded, stamp);
+  if (!stamp.empty()) {
+    if (stamp != stampText_) {
+      stampMask_ = RenderStampMask(stamp);
+      stampText_ = stamp;
+    }
+    BurnDateStamps(decoded, stampMask_);
+  }
   AVFrame* doubled = Scaled(decoded, decoded->width, decoded->height);
   return doubled ? codec_.EncodeVideo(doubled, out, capacity) : -1;
 }

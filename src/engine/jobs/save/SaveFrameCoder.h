@@ -8,13 +8,18 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "engine/ffmpeg/FFCodec.h"
 #include "engine/jobs/save/SaveFrameClass.h"
+#include "engine/video/TextMask.h"
 
 struct AVFrame;
 struct SwsContext;
+
+// The room a frame encoded again may fill: the group-job context's work buffer, less 8 bytes.
+constexpr uint32_t kSaveEncodedFrameMax = 0x23FFF8;
 
 // The first bytes of a cut camera's first frame in a file: start of image and a JFIF APP0 segment of
 // version 1.01 without units, density 1 x 1 and no thumbnail.
@@ -57,4 +62,7 @@ class SaveFrameCoder {
   bool rightCamera_ = false;
   std::unique_ptr<AVFrame, FrameFree> scaled_;  // the encoder's frame size, reused while it holds
   std::unique_ptr<SwsContext, ScalerFree> scaler_;
+  // the stamp's text changes once a second: it is rendered once for all the frames of that second
+  std::string stampText_;
+  TextMask stampMask_;
 };

@@ -35,8 +35,12 @@ constexpr AudioFormat kSavedAudio = {kAudio16Mono, kSavedAudioRate};
 
 }  // namespace
 
-SaveGroupWriter::SaveGroupWriter(SaveJobHost& host, const SaveRequest& request)
-    : host_(host), request_(request), fileRecordings_(kRecordingsPerSavedFile), audio_(kSavedAudioBufferBytes) {
+SaveGroupWriter::SaveGroupWriter(SaveJobHost& host, const SaveRequest& request, unsigned workers)
+    : host_(host),
+      request_(request),
+      pipeline_(workers),
+      fileRecordings_(kRecordingsPerSavedFile),
+      audio_(kSavedAudioBufferBytes) {
   std::memcpy(fileHeader_.data(), kFileHeaderVersion, sizeof kFileHeaderVersion);
 }
 
@@ -107,7 +111,7 @@ SaveGroupWriter::Next SaveGroupWriter::SaveChunks(AVIDec& decoder, AVIReadCtx& c
   for (uint32_t n = 0; n < ctx.index.size(); ++n) {
     if (host_.IsStopRequested()) {
       KRB_TRACE("FATSaveByGroup - !m_running 3\n");
-      return Next::EndGroup;
+      return Stopped();
     }
     const bool read = decoder.ReadChunk(&chunk, n) != nullptr;
     if (chunk != owned.get()) owned.reset(chunk);
@@ -126,67 +130,143 @@ SaveGroupWriter::Next SaveGroupWriter::SaveChunks(AVIDec& decoder, AVIReadCtx& c
       continue;
     }
     previousOffset = entry.offset;
+    if (result == ChunkResult::Written) result = WritePending(false);
     if (result == ChunkResult::GiveUp) return Next::GiveUp;
     // A chunk that was not written fails the file even when a stop request came meanwhile: the file
     // would otherwise be closed as if whole.
     if (result == ChunkResult::WriteFailed) return WriteFailed();
     if (host_.IsStopRequested()) {
       KRB_TRACE("CSourceBoxCtx::FATSaveByGroup2  Stop...\n");
-      return Next::EndGroup;
+      return Stopped();
     }
+  }
+  const ChunkResult rest = WritePending(true);
+  if (rest == ChunkResult::GiveUp) return Next::GiveUp;
+  if (rest == ChunkResult::WriteFailed) return WriteFailed();
+  if (host_.IsStopRequested()) {
+    KRB_TRACE("CSourceBoxCtx::FATSaveByGroup2  Stop...\n");
+    return Stopped();
   }
   return Next::Recording;
 }
 
+SaveGroupWriter::Next SaveGroupWriter::Stopped() {
+  // the file ends with the last chunk written: what was still being encoded is left out, and counted
+  // in nothing
+  pipeline_.DropAll();
+  if (!pending_.empty()) frameCounter_ = pending_.front().frame;
+  pending_.clear();
+  return Next::EndGroup;
+}
+
 SaveGroupWriter::ChunkResult SaveGroupWriter::VideoStep(const AviIndexEntry& entry, const AVIChunk& chunk,
                                                         uint32_t previousOffset) {
+  const uint32_t frame = frameCounter_;
   if (entry.offset == previousOffset) {
     // the recorder repeated the previous frame: the index shows it again, no data is written
-    if (writer_.WriteDummyVideo() == 0) {
-      KRB_TRACE("CSourceBoxCtx::FATSaveByGroup2 - WriteDummyVideo at frame index %d\n", static_cast<int>(frameCounter_));
-      ++frameCounter_;
-    } else {
-      KRB_TRACE("CSourceBoxCtx::FATSaveByGroup2 - no frame to repeat at frame index %d\n", static_cast<int>(frameCounter_));
+    if (!fileHasVideo_) {
+      KRB_TRACE("CSourceBoxCtx::FATSaveByGroup2 - no frame to repeat at frame index %d\n", static_cast<int>(frame));
+      return ChunkResult::Written;
     }
+    ++frameCounter_;
+    if (pending_.empty()) return WriteDummy(frame);
+    pending_.push_back({Pending::Kind::Dummy, frame, {}, {}});
     return ChunkResult::Written;
   }
-  const uint8_t* data = chunk.data;
-  uint32_t size = chunk.size;
-  if (frameClass_ != SaveFrameClass::Copy) {
-    uint8_t* out = host_.WorkBuffer();
-    const std::string stamp = frameClass_ == SaveFrameClass::FieldFrame
-                                  ? SavedStampText(fileHeader_.data() + kHeaderDateAt, fileHeader_[kHeaderFpsAt], frameCounter_)
-                                  : std::string();
-    const int encoded =
-        coder_.Recode(chunk.data, chunk.size, stamp, frameCounter_, out, static_cast<int>(kSaveEncodedFrameMax));
-    if (encoded < 0) return ChunkResult::GiveUp;
-    data = out;
-    size = static_cast<uint32_t>(encoded);
-  }
-  MediaFrame frame{};
-  frame.format = written_;
-  frame.size = size;
-  frame.data = const_cast<uint8_t*>(data);
-  const int result = writer_.WriteVideo(&frame);
   ++frameCounter_;
-  return result == 0 ? ChunkResult::Written : ChunkResult::WriteFailed;
+  fileHasVideo_ = true;
+  // copied frames never wait: nothing of their file goes through the workers
+  if (frameClass_ == SaveFrameClass::Copy) return WriteFrame(chunk.data, chunk.size);
+  if (pipeline_.Full()) {
+    const ChunkResult oldest = WriteUntilWorkerFree();
+    // a stop request left the workers busy: this frame goes with the others not yet written
+    if (oldest != ChunkResult::Written || pipeline_.Full()) return oldest;
+  }
+  std::string stamp = frameClass_ == SaveFrameClass::FieldFrame
+                          ? SavedStampText(fileHeader_.data() + kHeaderDateAt, fileHeader_[kHeaderFpsAt], frame)
+                          : std::string();
+  pipeline_.Give(chunk.data, chunk.size, std::move(stamp), frame);
+  pending_.push_back({Pending::Kind::Recoded, frame, {}, {}});
+  return ChunkResult::Written;
 }
 
 SaveGroupWriter::ChunkResult SaveGroupWriter::AudioStep(const AVIChunk& chunk, AVIReadCtx& ctx) {
   ++ctx.audioCount;
-  if (!ConvertSavedAudio(chunk.data, chunk.size, audio_.data()))
-    KRB_TRACE("CSourceBoxCtx::FATSaveByGroup2 -audio size != %d  at frame index %d \n",
-              static_cast<int>(kSavedAudioChunkBytes), static_cast<int>(frameCounter_));
   const UserTrailer trailer = SavedUserTrailer(chunk);
+  if (pending_.empty()) return WriteAudio(chunk.data, chunk.size, trailer.data, trailer.size, frameCounter_);
+  pending_.push_back({Pending::Kind::Audio, frameCounter_, std::vector<uint8_t>(chunk.data, chunk.data + chunk.size),
+                      std::vector<uint8_t>(trailer.data, trailer.data + trailer.size)});
+  return ChunkResult::Written;
+}
+
+SaveGroupWriter::ChunkResult SaveGroupWriter::WriteFrame(const uint8_t* data, uint32_t size) {
+  MediaFrame frame{};
+  frame.format = written_;
+  frame.size = size;
+  frame.data = const_cast<uint8_t*>(data);
+  return writer_.WriteVideo(&frame) == 0 ? ChunkResult::Written : ChunkResult::WriteFailed;
+}
+
+SaveGroupWriter::ChunkResult SaveGroupWriter::WriteDummy(uint32_t frame) {
+  if (writer_.WriteDummyVideo() == 0)
+    KRB_TRACE("CSourceBoxCtx::FATSaveByGroup2 - WriteDummyVideo at frame index %d\n", static_cast<int>(frame));
+  return ChunkResult::Written;
+}
+
+SaveGroupWriter::ChunkResult SaveGroupWriter::WriteAudio(const uint8_t* data, uint32_t size, const uint8_t* trailer,
+                                                         uint32_t trailerSize, uint32_t frame) {
+  if (!ConvertSavedAudio(data, size, audio_.data()))
+    KRB_TRACE("CSourceBoxCtx::FATSaveByGroup2 -audio size != %d  at frame index %d \n",
+              static_cast<int>(kSavedAudioChunkBytes), static_cast<int>(frame));
   MediaPacket packet{};
   packet.format = kSavedAudio;
   packet.size = kSavedAudioChunkBytes;
   packet.data = audio_.data();
-  packet.userBlock = const_cast<uint8_t*>(trailer.data);
-  packet.userBlockSize = trailer.size;
+  packet.userBlock = trailerSize ? const_cast<uint8_t*>(trailer) : nullptr;
+  packet.userBlockSize = trailerSize;
   const int result = writer_.WriteAudio(&packet);
   host_.Post(WM_JOB_PROGRESS);
   return result == 0 ? ChunkResult::Written : ChunkResult::WriteFailed;
+}
+
+SaveGroupWriter::ChunkResult SaveGroupWriter::WriteHead() {
+  const Pending& head = pending_.front();
+  ChunkResult result = ChunkResult::Written;
+  switch (head.kind) {
+    case Pending::Kind::Recoded: {
+      const SaveFramePipeline::Encoded encoded = pipeline_.Oldest();
+      result = encoded.size < 0 ? ChunkResult::GiveUp : WriteFrame(encoded.data, static_cast<uint32_t>(encoded.size));
+      pipeline_.DropOldest();
+      break;
+    }
+    case Pending::Kind::Dummy:
+      result = WriteDummy(head.frame);
+      break;
+    case Pending::Kind::Audio:
+      result = WriteAudio(head.audio.data(), static_cast<uint32_t>(head.audio.size()), head.trailer.data(),
+                          static_cast<uint32_t>(head.trailer.size()), head.frame);
+      break;
+  }
+  pending_.pop_front();
+  return result;
+}
+
+SaveGroupWriter::ChunkResult SaveGroupWriter::WritePending(bool wait) {
+  while (!pending_.empty() && !host_.IsStopRequested()) {
+    if (!wait && pending_.front().kind == Pending::Kind::Recoded && !pipeline_.OldestDone()) break;
+    const ChunkResult result = WriteHead();
+    if (result != ChunkResult::Written) return result;
+  }
+  return ChunkResult::Written;
+}
+
+SaveGroupWriter::ChunkResult SaveGroupWriter::WriteUntilWorkerFree() {
+  while (!pending_.empty() && !host_.IsStopRequested()) {
+    const bool frees = pending_.front().kind == Pending::Kind::Recoded;
+    const ChunkResult result = WriteHead();
+    if (result != ChunkResult::Written || frees) return result;
+  }
+  return ChunkResult::Written;
 }
 
 bool SaveGroupWriter::HasFrameRate(AVIDec& decoder, const std::optional<Header>& header) const {
@@ -200,9 +280,10 @@ bool SaveGroupWriter::OpenFile(AVIDec& decoder, const std::optional<Header>& hea
   const VideoFormat* video = decoder.GetVideoFormat();
   frameWidth_ = video ? video->width : 0;
   frameHeight_ = video ? video->height : 0;
-  frameClass_ = FrameClassOf(frameWidth_, frameHeight_, host_.JobOption());
+  const uint32_t option = host_.JobOption();
+  frameClass_ = FrameClassOf(frameWidth_, frameHeight_, option);
   fileName_ = SavedFileName(request_.path, request_.count, part_);
-  if (!coder_.Open(frameClass_, frameWidth_, frameHeight_, host_.JobOption())) return false;
+  if (frameClass_ != SaveFrameClass::Copy && !pipeline_.Open(frameClass_, frameWidth_, frameHeight_, option)) return false;
   written_ = WrittenVideoFormat(frameClass_, frameWidth_, frameHeight_);
   if (writer_.AVIEnc::Open(fileName_, 0, written_, kSavedVideoCodec, decoder.GetFps(), kSavedAudio, 0, nullptr) != 0) {
     KRB_TRACE("CSourceBoxCtx: AVIFileOpen %s Failed \n", fileName_.c_str());
@@ -210,6 +291,7 @@ bool SaveGroupWriter::OpenFile(AVIDec& decoder, const std::optional<Header>& hea
   }
   side_.Clear();
   frameCounter_ = 0;
+  fileHasVideo_ = false;
   if (header) {
     std::memcpy(fileHeader_.data() + kHeaderCopiedFirst, header->data() + kHeaderCopiedFirst,
                 kHeaderCopiedEnd - kHeaderCopiedFirst);
@@ -246,7 +328,7 @@ SaveGroupWriter::Next SaveGroupWriter::WriteFailed() {
 bool SaveGroups(SaveJobHost& host, const std::vector<SaveRequest>& requests, std::vector<std::string>* saved) {
   host.Post(WM_JOB_STARTED);
   for (const SaveRequest& request : requests) {
-    SaveGroupWriter group(host, request);
+    SaveGroupWriter group(host, request, SaveFramePipeline::WorkerCount());
     const bool done = group.Run();
     if (saved) saved->insert(saved->end(), group.SavedFiles().begin(), group.SavedFiles().end());
     if (!done) return false;

@@ -6,12 +6,13 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/jobs/save/SaveFrameClass.h"
-#include "engine/jobs/save/SaveFrameCoder.h"
+#include "engine/jobs/save/SaveFramePipeline.h"
 #include "engine/jobs/save/SaveJobHost.h"
 #include "engine/jobs/save/SaveSideData.h"
 #include "storage/recorder/PZAVICodec.h"
@@ -23,7 +24,8 @@ struct AviIndexEntry;
 
 class SaveGroupWriter {
  public:
-  SaveGroupWriter(SaveJobHost& host, const SaveRequest& request);
+  // workers: frames encoded again at once (SaveFramePipeline::WorkerCount() for the machine's).
+  SaveGroupWriter(SaveJobHost& host, const SaveRequest& request, unsigned workers);
   SaveGroupWriter(const SaveGroupWriter&) = delete;
   SaveGroupWriter& operator=(const SaveGroupWriter&) = delete;
 
@@ -39,12 +41,32 @@ class SaveGroupWriter {
   using Header = std::array<uint8_t, kPZAviHeaderSize>;
   enum class Next { Recording, EndGroup, GiveUp };
   enum class ChunkResult { Written, WriteFailed, GiveUp };
+  // What is read but not yet written, in file order: while a frame is being encoded again, the
+  // chunks behind it wait for it.
+  struct Pending {
+    enum class Kind { Recoded, Dummy, Audio };
+    Kind kind;
+    uint32_t frame;  // the frame counter when it was read
+    std::vector<uint8_t> audio, trailer;
+  };
 
   Next SaveRecording(uint64_t index);
   // The chunks of the recording in index order; EndGroup when a stop request ended them early.
   Next SaveChunks(AVIDec& decoder, AVIReadCtx& ctx);
+  Next Stopped();
   ChunkResult VideoStep(const AviIndexEntry& entry, const AVIChunk& chunk, uint32_t previousOffset);
   ChunkResult AudioStep(const AVIChunk& chunk, AVIReadCtx& ctx);
+  ChunkResult WriteFrame(const uint8_t* data, uint32_t size);
+  ChunkResult WriteDummy(uint32_t frame);
+  ChunkResult WriteAudio(const uint8_t* data, uint32_t size, const uint8_t* trailer, uint32_t trailerSize,
+                         uint32_t frame);
+  ChunkResult WriteHead();
+  // The waiting chunks as far as they are ready (all of them, waiting for the workers, with wait). A
+  // stop request ends the writing at once: the file then ends with the chunk written last.
+  ChunkResult WritePending(bool wait);
+  // The waiting chunks up to the oldest frame being encoded, which frees its worker (unless a stop
+  // request ends the writing first).
+  ChunkResult WriteUntilWorkerFree();
   // Frames of a recording whose frame rate is 0 could be given neither a period nor a time.
   bool HasFrameRate(AVIDec& decoder, const std::optional<Header>& header) const;
   bool OpenFile(AVIDec& decoder, const std::optional<Header>& header);
@@ -57,10 +79,12 @@ class SaveGroupWriter {
   SaveJobHost& host_;
   SaveRequest request_;
   PZAVICodec writer_;
-  SaveFrameCoder coder_;
+  SaveFramePipeline pipeline_;
+  std::deque<Pending> pending_;
   Header fileHeader_{};
   SaveSideData side_;
   uint32_t frameCounter_ = 0;
+  bool fileHasVideo_ = false;  // a frame stands in the file (or waits for it) that a repeat can show again
   int32_t fileRecordings_ = 0;
   int32_t part_ = 0;
   uint32_t ownerValue_ = 0;

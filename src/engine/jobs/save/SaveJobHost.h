@@ -1,6 +1,6 @@
 // What the save job needs of the group-job frame it runs in: the player's side-data codec, the stop
-// request, the messages to the main window, the work buffer, the caller's option word and a message
-// box. The frame implements it over its context; tests implement it over recordings of their own.
+// request, the messages to the main window, the caller's option word and a message box. The frame
+// implements it over its context; tests implement it over recordings of their own.
 #pragma once
 
 #include <cstdint>
@@ -9,10 +9,6 @@
 
 class AVIDec;
 class PZCodecInstance;
-
-// The work buffer's size, and the part of it a re-encoded frame may fill.
-constexpr uint32_t kSaveWorkBufferBytes = 0x240000;
-constexpr uint32_t kSaveEncodedFrameMax = 0x23FFF8;
 
 class SaveJobHost {
  public:
@@ -26,8 +22,6 @@ class SaveJobHost {
   virtual bool IsStopRequested() = 0;
   // Posts a job message (WM_JOB_STARTED, WM_JOB_PROGRESS, WM_JOB_FINISHED) with lParam 0.
   virtual void Post(uint32_t message) = 0;
-  // kSaveWorkBufferBytes bytes that only the job uses while it runs.
-  virtual uint8_t* WorkBuffer() = 0;
   // The caller's option word: its low two bits choose the camera of two-camera frames.
   virtual uint32_t JobOption() = 0;
   // An information message box; returns when the user has closed it or the job is told to stop.

@@ -58,7 +58,6 @@ class CardSaveHost : public SaveJobHost {
     if (message == WM_JOB_PROGRESS) ++progress;
     if (onPost) onPost(message);
   }
-  uint8_t* WorkBuffer() override { return work_.data(); }
   uint32_t JobOption() override { return option_; }
   void ShowMessage(const std::string& text) override { events.push_back("box: " + text); }
 
@@ -71,7 +70,6 @@ class CardSaveHost : public SaveJobHost {
   int recordings_;
   uint32_t option_;
   PZCardAVICodec codec_;
-  std::vector<uint8_t> work_ = std::vector<uint8_t>(kSaveWorkBufferBytes);
 };
 
 // A recording as the recorder writes it: IMA ADPCM sound, the given size, five frames a second.

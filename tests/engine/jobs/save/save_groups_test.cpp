@@ -191,6 +191,26 @@ TEST_F(SaveGroupsTest, AStopEndsTheJobWithinOneChunkAndClosesTheFileWhole) {
   EXPECT_FALSE(std::filesystem::exists(Out("never.avi")));
 }
 
+TEST_F(SaveGroupsTest, AStopWhileFramesAreBeingEncodedEndsTheFileWithTheChunkWrittenLast) {
+  Build({Recording(720, 240), Recording(720, 240)});
+  CardSaveHost host(2);
+  // the stop comes with the second audio chunk; the frames read behind it are still being encoded
+  host.onPost = [&](uint32_t message) {
+    if (message == WM_JOB_PROGRESS && host.progress == 2) host.stop = true;
+  };
+  ASSERT_TRUE(SaveGroups(host, {{Out("field"), 0, 2}}));
+  EXPECT_EQ(host.events.back(), "finished");
+  SavedFile saved(Out("field.avi"));
+  EXPECT_EQ(savetest::ToolComplaints(saved.path), "");
+  EXPECT_EQ(saved.Entries(kIdVideoDb).size(), 10u);
+  EXPECT_EQ(saved.Entries(kIdAudio).size(), 2u);
+  EXPECT_EQ(saved.Ctx().index.back().id, kIdAudio);
+  const std::vector<uint8_t> header = saved.TopData(savetest::OwnerHeaderId());
+  ASSERT_EQ(header.size(), 72u);
+  EXPECT_EQ(platform::Le32(header.data() + 32), 10u);
+  EXPECT_EQ(savetest::ProbedVideo(saved.path, "nb_frames"), "10");
+}
+
 TEST_F(SaveGroupsTest, AFileThatCannotBeWrittenEndsTheJobAfterTheUserIsTold) {
   Build({Recording(640, 480, 3)});
   SetLangStringProvider([](uint32_t id) { return id == 353 ? std::string("Make sure the disk capacity is adequate !!") : ""; });
