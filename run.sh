@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds KRBViewer and shows what it reads: a sample card image (laid down by the card writer's format,
 # with three recordings, one of them locked) and a sample recording, both made by mkcard into
-# out/samples/, then printed by krbinspect as the engine reads them; and the drive table.
+# out/samples/, then printed by krbinspect as the engine reads them; and the drive table. Then starts
+# KRBViewer with the sample card as its card.
 set -euo pipefail
 cd "$(dirname "$0")"
 ./scripts/deps.sh
@@ -20,4 +21,7 @@ echo "== the sample card ($card), as the card file system lists it"
 echo "== the sample recording ($recording), as the AVI reader reads it"
 ./build/tools/krbinspect avi "$recording"
 echo "== the drive table (removable drives and KRBVIEWER_CARD_IMAGES)"
-KRBVIEWER_CARD_IMAGES="$(pwd)/$card${KRBVIEWER_CARD_IMAGES:+:$KRBVIEWER_CARD_IMAGES}" ./build/tools/krbinspect drives
+export KRBVIEWER_CARD_IMAGES="$(pwd)/$card${KRBVIEWER_CARD_IMAGES:+:$KRBVIEWER_CARD_IMAGES}"
+./build/tools/krbinspect drives
+echo "== KRBViewer on the sample card"
+exec ./build/src/app/KRBViewer
