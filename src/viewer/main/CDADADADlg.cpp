@@ -1,5 +1,7 @@
 #include "viewer/main/CDADADADlg.h"
 
+#include <sys/stat.h>
+
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QDragEnterEvent>
@@ -83,6 +85,8 @@ bool CDADADADlg::OnInitDialog() {
   m_bInitialised = true;
   if (!theApp.m_pMainWnd) theApp.m_pMainWnd = this;
   m_strStartupFolder = GetCurrentDir();
+  struct stat folder {};
+  if (::stat(m_strStartupFolder.c_str(), &folder) == 0) m_startupFolderId = {folder.st_dev, folder.st_ino};
   // The About item: no system menu exists here, so the window's context menu holds it (and Ctrl+I).
   setWindowIcon(QIcon(QPixmap::fromImage(m_icon)));
   m_uiLanguage = LoadLanguageID();
@@ -340,8 +344,11 @@ void CDADADADlg::UpdateLangText() {
 void CDADADADlg::OnCardRemoved() {
   m_view[0]->ExitFullScreen();
   CloseSource();
-  std::error_code ec;
-  if (!m_strStartupFolder.empty() && !std::filesystem::exists(m_strStartupFolder, ec)) {
+  // the same path may now name another folder (a card put back is mounted anew): compare the folder itself
+  struct stat folder {};
+  const bool same = ::stat(m_strStartupFolder.c_str(), &folder) == 0 &&
+                    std::pair(folder.st_dev, folder.st_ino) == m_startupFolderId;
+  if (!m_strStartupFolder.empty() && !same) {
     AfxMessageBox(GetLangString(kTextFolderRemoved), controls::MB_ICONINFORMATION);
     done(controls::IDCANCEL);
   }

@@ -8,6 +8,8 @@
 // leaves their steps out.
 #pragma once
 
+#include <sys/types.h>
+
 #include <QFont>
 #include <QImage>
 #include <QTimer>
@@ -167,6 +169,7 @@ class CDADADADlg : public controls::CVxSkinDialog,
 
   // ---- members other windows and tests read (by role, as the window keeps them)
   std::string m_strStartupFolder;
+  std::pair<dev_t, ino_t> m_startupFolderId{};  // the folder itself, not only its path
   std::array<PZCtrl*, kControllerSlots> m_pCtrl{};
   int m_nCtrlCount = 0;
   int m_nSlot = 0;
