@@ -124,6 +124,16 @@ std::optional<intptr_t> MessageLog::FirstPositionAfter(size_t mark) const {
   return std::nullopt;
 }
 
+std::optional<intptr_t> MessageLog::LastPositionBefore(uint32_t id) const {
+  std::lock_guard<std::mutex> guard(lock_);
+  std::optional<intptr_t> last;
+  for (const auto& [printed, lParam] : printed_) {
+    if (printed == id) return last;
+    if (printed == WM_PLAY_POSITION) last = lParam;
+  }
+  return std::nullopt;
+}
+
 size_t MessageLog::CountAfter(uint32_t id, size_t mark) const {
   std::lock_guard<std::mutex> guard(lock_);
   size_t n = 0;

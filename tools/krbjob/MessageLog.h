@@ -43,6 +43,8 @@ class MessageLog : public platform::MessageTarget {
   // The first position printed after the mark, and a mark at the messages printed so far.
   size_t Mark() const;
   std::optional<intptr_t> FirstPositionAfter(size_t mark) const;
+  // The position printed last before the first message of id (none when it has not come).
+  std::optional<intptr_t> LastPositionBefore(uint32_t id) const;
   size_t CountAfter(uint32_t id, size_t mark) const;
   // The fix of the last WM_GPS_FIX printed, as the main window keeps it for its information panel and
   // its snapshots (valid 0: no fix); none before the first. WM_GPS_CLEAR does not change it.

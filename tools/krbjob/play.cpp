@@ -71,11 +71,15 @@ int Play(const std::vector<std::string>& words) {
   const size_t mark = log.Mark();
   PZ_Play(player);
   WaitForPlay(log, o.seconds);
-  const uint32_t lastFrame = player->GetCurrentFrame();
+  const uint32_t shownLast = player->GetCurrentFrame();
   const uint64_t frames = player->FramesShown() - framesBefore, soundMs = player->SoundMsTaken() - soundBefore;
   PZ_Stop(player);
   PZ_Close(player);
   log.WaitUntilPrinted();
+  // at the end of the list the player rewinds to frame 0 by itself: the last frame played is the one
+  // shown before the end was announced
+  const std::optional<intptr_t> beforeEnd = log.LastPositionBefore(WM_PLAYER_END);
+  const intptr_t lastFrame = beforeEnd ? *beforeEnd : static_cast<intptr_t>(shownLast);
 
   const size_t switches = log.CountAfter(WM_PLAY_NEXT, mark);
   const std::optional<intptr_t> first = log.FirstPositionAfter(mark);
