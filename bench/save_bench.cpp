@@ -139,7 +139,7 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  const double save = reporter.seconds["BM_SaveGroup"], cli = reporter.seconds["BM_FfmpegCli"];
+  const double save = reporter.seconds["BM_SaveGroup/real_time"], cli = reporter.seconds["BM_FfmpegCli/real_time"];
   if (save > 0 && cli > 0)
     std::printf("ffmpeg CLI / save ratio: %.2f (goal: at least 1.2; %d recordings of %dx%d, %d frames)\n", cli / save,
                 kRecordings, kWidth, kHeight, kRecordings * kFps * kSeconds);

@@ -211,6 +211,27 @@ TEST_F(SaveGroupsTest, AStopWhileFramesAreBeingEncodedEndsTheFileWithTheChunkWri
   EXPECT_EQ(savetest::ProbedVideo(saved.path, "nb_frames"), "10");
 }
 
+TEST_F(SaveGroupsTest, AFrameThatCannotBeEncodedAgainGivesTheJobUp) {
+  Build({Recording(720, 240), Recording(720, 240)});
+  // frame 3 of the first recording holds no JPEG any more
+  {
+    PZCardAVICodec codec;
+    ASSERT_EQ(codec.Open("PICT0001AVI", true), 0);
+    const AviIndexEntry entry = codec.GetReadCtx()->index.at(3);
+    fixtures::WriteAt(image, layout.SlotAddr(0) + 508 + entry.offset + 8, std::vector<uint8_t>(entry.size, 0));
+  }
+  CardSaveHost host(2);
+  std::vector<std::string> saved;
+  EXPECT_FALSE(SaveGroups(host, {{Out("broken"), 0, 2}, {Out("next"), 1, 1}}, &saved));
+  // no end message and no box: the frame tells nothing about the disk
+  EXPECT_EQ(host.events, (savetest::Events{"started"}));
+  EXPECT_TRUE(saved.empty());
+  EXPECT_FALSE(std::filesystem::exists(Out("next.avi")));
+  // the file keeps what was written before, without index or side data
+  SavedFile broken(Out("broken.avi"));
+  EXPECT_EQ(broken.Find("gps1"), nullptr);
+}
+
 TEST_F(SaveGroupsTest, AFileThatCannotBeWrittenEndsTheJobAfterTheUserIsTold) {
   Build({Recording(640, 480, 3)});
   SetLangStringProvider([](uint32_t id) { return id == 353 ? std::string("Make sure the disk capacity is adequate !!") : ""; });

@@ -9,8 +9,10 @@
 #include "engine/audio/ConvertADPCM.h"
 #include "engine/jobs/save/SaveAudio.h"
 #include "engine/jobs/save/SaveFrameClass.h"
+#include "engine/jobs/save/SaveFrameCoder.h"
 #include "engine/jobs/save/SaveStamp.h"
 #include "fixtures/ImaAdpcm.h"
+#include "fixtures/MjpegFrame.h"
 #include "platform/TimeZone.h"
 #include "storage/avi/MediaDecoderInstance.h"
 
@@ -125,6 +127,20 @@ TEST(SaveAudioTest, AUserTrailerGoesAlongOnlyWhenAllOfItLiesInTheBufferRead) {
     EXPECT_EQ(t.size, c.trailer) << c.capacity << " " << c.behind.size();
     EXPECT_EQ(t.data, c.trailer ? b.bytes.data() + c.size : nullptr);
   }
+}
+
+TEST(SaveFrameCoderTest, AFrameThatDoesNotFitItsRoomIsRefusedAndNothingIsWrittenPastIt) {
+  const std::vector<uint8_t> jpeg = fixtures::MakeJpegFrame(720, 240, 3);
+  SaveFrameCoder coder;
+  ASSERT_TRUE(coder.Open(SaveFrameClass::FieldFrame, 720, 240, kSaveWholeFrame));
+  std::vector<uint8_t> out(kSaveEncodedFrameMax, 0xAB);
+  const int whole = coder.Recode(jpeg.data(), uint32_t(jpeg.size()), "2026/03/14  09:00:00", 0, out.data(), int(out.size()));
+  ASSERT_GT(whole, 1000);
+  std::fill(out.begin(), out.end(), 0xAB);
+  // one byte short of what the frame takes: refused, the buffer as it was
+  EXPECT_LT(coder.Recode(jpeg.data(), uint32_t(jpeg.size()), "2026/03/14  09:00:00", 0, out.data(), whole - 1), 0);
+  EXPECT_TRUE(std::all_of(out.begin(), out.end(), [](uint8_t b) { return b == 0xAB; }));
+  EXPECT_EQ(coder.Recode(jpeg.data(), uint32_t(jpeg.size()), "2026/03/14  09:00:00", 0, out.data(), whole), whole);
 }
 
 }  // namespace
