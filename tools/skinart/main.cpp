@@ -224,6 +224,23 @@ QImage MapMark(const QColor& colour, Glyph inner) {
   return img;
 }
 
+// The shadow under every map mark: the pin's foot cast to the right, as 49 x 32 map marks' shadows are.
+QImage MarkShadow() {
+  QImage img(49, 32, QImage::Format_ARGB32);
+  img.fill(Qt::transparent);
+  QPainter p(&img);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(Qt::NoPen);
+  QRadialGradient g(QPointF(24, 26), 22);
+  g.setColorAt(0, QColor(0, 0, 0, 90));
+  g.setColorAt(1, QColor(0, 0, 0, 0));
+  p.setBrush(g);
+  p.translate(16, 32);
+  p.shear(-1.0, 0);
+  p.drawEllipse(QRectF(-4, -18, 26, 18));
+  return img;
+}
+
 QImage ProgramIcon(int size) {
   QImage img(size, size, QImage::Format_ARGB32);
   img.fill(Qt::transparent);
@@ -363,6 +380,7 @@ std::vector<Art> Everything() {
       {Kind::Png, 300, "mark-gsensor", 32, 32, 0, [] { return MapMark(kWarn, Wave); }},
       {Kind::Png, 301, "mark-assist-steering", 32, 32, 0, [] { return MapMark(kTeal, nullptr); }},
       {Kind::Png, 302, "mark-manual-lock", 32, 32, 0, [] { return MapMark(kAccent, Padlock); }},
+      {Kind::Png, 303, "mark-shadow", 49, 32, 0, MarkShadow},
       {Kind::Png, 305, "mark-emergency", 32, 32, 0, [] { return MapMark(kDanger, Stop); }},
   };
   for (int sector = 0; sector < 8; ++sector) {

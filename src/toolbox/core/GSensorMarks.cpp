@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "platform/Utf16.h"
+
 namespace toolbox {
 
 namespace {
@@ -42,24 +44,6 @@ int FourDigits(const UserDataEntry& entry, size_t at) {
   int value = 0;
   for (; i < end && entry.bytes[i] >= '0' && entry.bytes[i] <= '9'; ++i) value = value * 10 + (entry.bytes[i] - '0');
   return negative ? -value : value;
-}
-
-void AppendUtf8(std::string& out, uint32_t c) {
-  if (c < 0x80) {
-    out += char(c);
-  } else if (c < 0x800) {
-    out += char(0xC0 | (c >> 6));
-    out += char(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += char(0xE0 | (c >> 12));
-    out += char(0x80 | ((c >> 6) & 0x3F));
-    out += char(0x80 | (c & 0x3F));
-  } else {
-    out += char(0xF0 | (c >> 18));
-    out += char(0x80 | ((c >> 12) & 0x3F));
-    out += char(0x80 | ((c >> 6) & 0x3F));
-    out += char(0x80 | (c & 0x3F));
-  }
 }
 
 }  // namespace
@@ -171,24 +155,15 @@ void ReadThresholds(const UserDataEntry& first, GSensorShared& state) {
 
 std::string UserDataText(const UserDataEntry& first) {
   constexpr size_t kTextAt = 51, kTextUnits = 8;
-  std::string text;
-  if (!first.bytes) return text;
-  for (size_t u = 0; u < kTextUnits; ++u) {
+  std::u16string text;
+  for (size_t u = 0; first.bytes && u < kTextUnits; ++u) {
     size_t at = kTextAt + 2 * u;
     if (at + 1 >= first.size) break;
-    uint32_t unit = uint32_t(first.bytes[at]) | (uint32_t(first.bytes[at + 1]) << 8);
+    char16_t unit = char16_t(first.bytes[at] | (first.bytes[at + 1] << 8));
     if (unit == 0) break;
-    if (unit >= 0xD800 && unit <= 0xDBFF && u + 1 < kTextUnits && at + 3 < first.size) {
-      uint32_t low = uint32_t(first.bytes[at + 2]) | (uint32_t(first.bytes[at + 3]) << 8);
-      if (low >= 0xDC00 && low <= 0xDFFF) {
-        AppendUtf8(text, 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00));
-        ++u;
-        continue;
-      }
-    }
-    AppendUtf8(text, (unit >= 0xD800 && unit <= 0xDFFF) ? 0xFFFD : unit);
+    text += unit;
   }
-  return text;
+  return platform::ToUtf8(text);
 }
 
 }  // namespace toolbox
