@@ -66,7 +66,10 @@ CGoogleMapDlg::CGoogleMapDlg(QWidget* parent, SideWindowHost* host, int, int map
   if (!page_) page_ = std::make_unique<WebMapPage>(this);
   bridge_ = std::make_unique<MapBridge>(this, [this] { return IsMapSchemeUrl(QUrl(QString::fromStdString(page_->Url()))); });
   page_->SetBridge(bridge_.get());
+  // a page that has loaded gets the fields at once, before its first poll reads them
+  page_->SetLoadedHandler([this] { PushFields(); });
   if (QWidget* view = page_->Widget()) {
+    view->setParent(this);
     view->setGeometry(rect());
     WatchDoubleClicks(view);
   }

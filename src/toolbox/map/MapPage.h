@@ -3,6 +3,7 @@
 // owns one; its offscreen tests give one that records what the window asks.
 #pragma once
 
+#include <functional>
 #include <string>
 
 class QWidget;
@@ -23,6 +24,8 @@ class MapPage {
   virtual std::string Url() const = 0;
   // Runs text in the page; its result is not waited for.
   virtual void RunScript(const std::string& text) = 0;
+  // Called each time a page has loaded (the window writes its fields into it then).
+  virtual void SetLoadedHandler(std::function<void()> handler) = 0;
 };
 
 }  // namespace toolbox

@@ -10,8 +10,12 @@
 #include <QRegularExpression>
 #include <QWebEngineUrlRequestJob>
 #include <QWebEngineUrlScheme>
+#include <mutex>
 
 #include "controls/skin/SkinResources.h"
+
+// The pages are compiled into a static library: their resource set is registered by hand once.
+static void RegisterMapPages() { Q_INIT_RESOURCE(map); }
 
 namespace toolbox {
 
@@ -69,7 +73,10 @@ QUrl MapPageUrl(int mapChoice) {
 bool IsMapSchemeUrl(const QUrl& url) { return url.scheme() == kMapScheme && url.host() == kMapHost; }
 
 MapSchemeHandler::MapSchemeHandler(NetSettings tiles, QObject* parent)
-    : QWebEngineUrlSchemeHandler(parent), tiles_(std::move(tiles)) {}
+    : QWebEngineUrlSchemeHandler(parent), tiles_(std::move(tiles)) {
+  static std::once_flag once;
+  std::call_once(once, RegisterMapPages);
+}
 
 void MapSchemeHandler::SetOverride(const QString& path, const QByteArray& content, const QByteArray& mimeType) {
   overrides_[path] = {content, mimeType};

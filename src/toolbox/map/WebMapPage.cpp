@@ -82,6 +82,9 @@ WebMapPage::WebMapPage(QWidget* parent, QWebEngineProfile* profile)
   view_->setPage(page_);
   view_->setContextMenuPolicy(Qt::NoContextMenu);
   QObject::connect(page_, &QWebEnginePage::urlChanged, view_, [this](const QUrl& url) { OnUrlChanged(url); });
+  QObject::connect(page_, &QWebEnginePage::loadFinished, view_, [this](bool ok) {
+    if (ok && loaded_ && ShowsOurPage()) loaded_();
+  });
 }
 
 WebMapPage::~WebMapPage() = default;

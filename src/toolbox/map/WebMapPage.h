@@ -58,6 +58,7 @@ class WebMapPage : public MapPage {
   void Load(int mapChoice) override;
   std::string Url() const override;
   void RunScript(const std::string& text) override;
+  void SetLoadedHandler(std::function<void()> handler) override { loaded_ = std::move(handler); }
 
   QWebEngineView* View() const { return view_; }
   QWebEnginePage* Page() const { return page_; }
@@ -71,6 +72,7 @@ class WebMapPage : public MapPage {
   MapWebEnginePage* page_;
   QWebChannel* channel_;
   MapBridge* bridge_ = nullptr;
+  std::function<void()> loaded_;
   bool published_ = false;
 };
 

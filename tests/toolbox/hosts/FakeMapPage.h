@@ -18,6 +18,7 @@ class FakeMapPage : public toolbox::MapPage {
   }
   std::string Url() const override { return url; }
   void RunScript(const std::string& text) override { scripts.push_back(text); }
+  void SetLoadedHandler(std::function<void()> handler) override { loaded = std::move(handler); }
 
   // The scripts run since the last call.
   std::vector<std::string> Take() {
@@ -27,6 +28,7 @@ class FakeMapPage : public toolbox::MapPage {
   }
 
   toolbox::MapBridge* bridge = nullptr;
+  std::function<void()> loaded;
   std::string url;
   std::vector<std::string> scripts;
 };

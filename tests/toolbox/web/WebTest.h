@@ -1,0 +1,32 @@
+// Helpers of the web tests: whether an X screen is there, running a script in a page and waiting for
+// its result, reading the map stub's record, and waiting for the page's queued functions.
+#pragma once
+
+#include <QJsonArray>
+#include <QString>
+#include <QVariant>
+#include <functional>
+#include <string>
+
+class QWebEnginePage;
+
+namespace webtest {
+
+void SetHasScreen(bool has);
+bool HasScreen();
+constexpr const char* kNoScreen = "no X screen: xvfb-run (package xvfb) is not installed and DISPLAY is not set";
+
+// Runs script in page and returns its value (invalid when it did not end within a few seconds).
+QVariant Run(QWebEnginePage* page, const QString& script);
+// Waits until condition holds, handling events (false after a long while).
+bool WaitFor(const std::function<bool()>& condition, int guardMs = 20000);
+// Waits until everything queued in the page before now has run.
+bool Drain(QWebEnginePage* page);
+// The calls the map stub recorded.
+QJsonArray StubCalls(QWebEnginePage* page);
+// The calls of one function, from index from on.
+QJsonArray CallsOf(const QJsonArray& calls, const QString& fn, int from = 0);
+
+std::string ReadFile(const std::string& path);
+
+}  // namespace webtest
