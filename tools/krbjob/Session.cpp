@@ -8,6 +8,7 @@
 #include "CardImage.h"
 #include "Command.h"
 #include "platform/Utf16.h"
+#include "platform/VolumePath.h"
 #include "storage/recorder/OwnerId.h"
 
 namespace fs = std::filesystem;
@@ -102,6 +103,7 @@ bool Session::OpenCard(const std::string& image, const std::string& password) {
   const int opened = PZ_OpenCard(root, password);
   if (opened == 0) {
     kind_ = SourceKind::Card;
+    PZ_SetCardVolumePath(ctrl_, platform::VolumePathOf(drive.letter));  // for the card jobs
     listed_ = PZ_LoadFileList(player_, nullptr);
     return true;
   }
