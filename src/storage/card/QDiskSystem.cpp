@@ -12,6 +12,12 @@
 
 namespace {
 
+// A name as the card file system compares names: at most its first 8 characters, up to a zero byte.
+std::string NameKey(const void* name) {
+  const char* text = static_cast<const char*>(name);
+  return std::string(text, strnlen(text, sizeof(DirFileEntry::name)));
+}
+
 constexpr uint32_t kSector = platform::kSectorSize;
 constexpr uint8_t kAttrDirectory = 0x10;
 constexpr uint8_t kAttrArchive = 0x20;
@@ -266,6 +272,7 @@ std::optional<uint64_t> QDiskSystem::DataAreaOffset() const {
 int32_t QDiskSystem::LoadFileEntry() {
   std::lock_guard<std::mutex> guard(m_listLock);
   m_entries.clear();
+  m_nameIndexValid = false;
   // the directory's address, from the recording volume's boot sector
   const std::optional<uint64_t> offset = DataAreaOffset();
   if (!offset) {
@@ -320,15 +327,14 @@ int32_t QDiskSystem::OpenFile(const std::string& name, QDiskFileIO* file, char m
   std::lock_guard<std::mutex> guard(m_listLock);
   if (m_entries.empty() || !IsInitialized()) return -1;
   // the first kept entry whose bytes, as text up to the first zero byte, agree with the name in the
-  // first 8 characters
-  const DirFileEntry* found = nullptr;
-  // (the name field holds those 8 characters; strncmp stops at the first zero byte of either text)
-  for (const DirFileEntry& e : m_entries) {
-    if (std::strncmp(reinterpret_cast<const char*>(e.name), name.c_str(), sizeof e.name) == 0) {
-      found = &e;
-      break;
-    }
+  // first 8 characters (what strncmp of 8 characters finds)
+  if (!m_nameIndexValid) {
+    m_firstOfName.clear();
+    for (size_t i = 0; i < m_entries.size(); ++i) m_firstOfName.emplace(NameKey(m_entries[i].name), i);
+    m_nameIndexValid = true;
   }
+  const auto it = m_firstOfName.find(NameKey(name.c_str()));
+  const DirFileEntry* found = it == m_firstOfName.end() ? nullptr : &m_entries[it->second];
   if (!found) return -1;
   // A recording never reaches beyond its slot, whatever size its entry claims; and its window lies
   // behind the root cluster (the directory, lock map and settings sector) and inside the card, or a
@@ -382,6 +388,7 @@ void QDiskSystem::Uninit() {
     // the directory of a card let go describes nothing: a card selected next without being read
     // (mode 0) must not open files by it
     m_entries.clear();
+    m_nameIndexValid = false;
   }
   m_physicalID.store(-1);
   if (IsAlive()) StopWatch();

@@ -13,6 +13,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "storage/card/BootSector.h"
@@ -117,6 +118,10 @@ class QDiskSystem : public TevThread<QDiskSystem>, public CardFileSystemHook {
   char m_volumeType = '0';
   BootSectorType m_volumeLayout = BootSectorType::Refused;
   std::vector<DirFileEntry> m_entries;
+  // The first kept entry of each name (its first 8 characters up to a zero byte), made at the first
+  // OpenFile after the entries changed: listing a card opens every entry by name.
+  std::unordered_map<std::string, size_t> m_firstOfName;
+  bool m_nameIndexValid = false;
   std::atomic<int32_t> m_physicalID{-1};
   int32_t m_partitionID = -1;
   char m_driveLetter = 0;
