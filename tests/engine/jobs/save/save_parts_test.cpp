@@ -91,7 +91,9 @@ TEST(SaveAudioTest, ASecondOfAdpcmBecomesASecondOfPcmAndAnythingElseSilence) {
 // capacity bytes.
 struct ChunkBuffer {
   ChunkBuffer(uint32_t size, uint32_t capacity, const std::vector<uint8_t>& behind) : bytes(capacity, 0) {
-    std::memcpy(bytes.data() + size, behind.data(), std::min<size_t>(behind.size(), capacity - size));
+    // an empty trailer has no data pointer to copy from
+    if (!behind.empty())
+      std::memcpy(bytes.data() + size, behind.data(), std::min<size_t>(behind.size(), capacity - size));
     chunk = AVIChunk{0, size, bytes.data(), capacity};
   }
   std::vector<uint8_t> bytes;
