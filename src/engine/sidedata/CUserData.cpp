@@ -1,5 +1,6 @@
 #include "engine/sidedata/CUserData.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "engine/pz/PZ.h"
@@ -37,4 +38,12 @@ const uint8_t* CUserData::GetEntry(int i) const {
   // a descriptor whose payload would lie outside the block is not handed out
   if (offset >= static_cast<uint32_t>(m_nDataSize)) return nullptr;
   return m_pData + offset;
+}
+
+uint32_t CUserData::GetEntrySize(int i) const {
+  if (!GetEntry(i)) return 0;
+  const uint8_t* descriptor = m_pIndex + kDescriptorSize * static_cast<uint32_t>(i);
+  const uint32_t offset = platform::Le32(descriptor + 4);
+  const uint32_t length = platform::Le32(descriptor + 8);
+  return std::min(length, static_cast<uint32_t>(m_nDataSize) - offset);
 }

@@ -21,6 +21,9 @@ class CUserData {
   // The payload of descriptor i; none when nothing is loaded, i is out of range, or the descriptor
   // points outside the data block.
   const uint8_t* GetEntry(int i) const;
+  // The bytes of entry i that lie in the data block: its descriptor's length, cut at the block's end;
+  // 0 whenever GetEntry(i) gives none.
+  uint32_t GetEntrySize(int i) const;
 
   char m_szText[18] = {};  // the main window keeps a text of the first block here
 

@@ -21,6 +21,7 @@
 #include "toolbox/map/MapBridge.h"
 #include "toolbox/map/MapPage.h"
 #include "toolbox/map/MapScheme.h"
+#include "toolbox/map/NullMapPage.h"
 #include "toolbox/map/WebMapPage.h"
 
 namespace toolbox {
@@ -60,10 +61,15 @@ CGoogleMapDlg::CGoogleMapDlg(QWidget* parent, SideWindowHost* host, int, int map
       options.settingsPath.empty() ? platform::ProfilePath("Default_Folder.ini") : options.settingsPath;
   fields_.map_showInfo = platform::GetPrivateProfileInt("GoogleMap", "ShowInfo", 0, settings);
   fields_.m_language = host_ ? host_->SystemLanguageId() : 0;
-  if (!checker_) checker_ = std::make_unique<CInetConnectionAsync>(LoadNetSettings(settings).connectTestUrl);
   controls::CreateDialogControls(this, MapTemplate());
   KeepFloatingSize();
-  if (!page_) page_ = std::make_unique<WebMapPage>(this);
+  if (!page_) {
+    if (WebEnginePrepared()) page_ = std::make_unique<WebMapPage>(this);
+    else page_ = std::make_unique<NullMapPage>();
+  }
+  // without a page that can show the map, nothing asks whether the map service is reachable
+  if (!checker_ && page_->Widget())
+    checker_ = std::make_unique<CInetConnectionAsync>(LoadNetSettings(settings).connectTestUrl);
   bridge_ = std::make_unique<MapBridge>(this, [this] { return IsMapSchemeUrl(QUrl(QString::fromStdString(page_->Url()))); });
   page_->SetBridge(bridge_.get());
   // a page that has loaded gets the fields at once, before its first poll reads them

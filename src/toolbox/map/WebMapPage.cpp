@@ -13,6 +13,7 @@
 #include "platform/Trace.h"
 #include "toolbox/map/MapBridge.h"
 #include "toolbox/map/MapScheme.h"
+#include "toolbox/map/NullMapPage.h"
 #include "toolbox/net/InternetAccess.h"
 
 namespace toolbox {
@@ -29,7 +30,14 @@ UrlOpener& Opener() {
 
 }  // namespace
 
+namespace {
+bool g_prepared = false;
+}  // namespace
+
+bool WebEnginePrepared() { return g_prepared; }
+
 void PrepareWebEngine() {
+  g_prepared = true;
   RegisterMapScheme();
   QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
   if (geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))

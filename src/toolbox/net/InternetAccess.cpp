@@ -121,6 +121,19 @@ Curl MakeRequest(const std::string& url, const std::string& proxy, const NetTime
   return curl;
 }
 
+// The server of url as a plain address of its port: a connection test makes the connection and nothing
+// more, not even an encrypted session.
+std::string PlainConnectAddress(const std::string& url) {
+  if (!IsHttps(url)) return url;
+  const size_t hostStart = 8;
+  const size_t hostEnd = url.find_first_of("/?#", hostStart);
+  std::string server = url.substr(hostStart, hostEnd == std::string::npos ? std::string::npos : hostEnd - hostStart);
+  const size_t at = server.rfind('@');
+  if (at != std::string::npos) server.erase(0, at + 1);
+  const bool hasPort = server.find(':', server.rfind(']') == std::string::npos ? 0 : server.rfind(']')) != std::string::npos;
+  return "http://" + server + (hasPort ? "" : ":443") + "/";
+}
+
 std::string ProxyText(const std::string& url) {
   ProxySetting setting = GetProxySetting(url);
   return setting.host + ":" + std::to_string(setting.port);
@@ -179,7 +192,7 @@ bool CheckConnection(const std::string& url, const NetTimeouts& timeouts, const 
   if (stop && stop()) return false;
   Transfer transfer;
   transfer.stop = &stop;
-  Curl curl = MakeRequest(url, "", timeouts, transfer, nullptr);
+  Curl curl = MakeRequest(PlainConnectAddress(url), "", timeouts, transfer, nullptr);
   if (!curl) return false;
   curl_easy_setopt(curl.get(), CURLOPT_CONNECT_ONLY, 1L);
   CURLcode result = curl_easy_perform(curl.get());

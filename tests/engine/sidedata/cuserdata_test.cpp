@@ -33,8 +33,11 @@ TEST(CUserData, HoldsTheUserBlocksOfAListEntry) {
     const std::string want = "mark " + std::to_string(i);
     ASSERT_NE(data.GetEntry(i), nullptr);
     EXPECT_EQ(std::memcmp(data.GetEntry(i), want.data(), want.size()), 0) << i;
+    EXPECT_EQ(data.GetEntrySize(i), want.size()) << i;
   }
   EXPECT_EQ(data.GetEntry(3), nullptr);
+  EXPECT_EQ(data.GetEntrySize(3), 0u);
+  EXPECT_EQ(data.GetEntrySize(-1), 0u);
   EXPECT_EQ(data.GetEntry(-1), nullptr);
   // a recording without blocks, and an index past the list, leave nothing loaded
   EXPECT_FALSE(data.Load(&player, 1));

@@ -112,4 +112,7 @@ TEST(CheckConnection, TellsAListeningServerFromAPortNobodyListensOn) {
   EXPECT_TRUE(CheckConnection(server.Base() + "/", Short()));
   EXPECT_FALSE(CheckConnection(testnet::UnreachableBase() + "/", Short()));
   EXPECT_FALSE(CheckConnection(server.Base() + "/", Short(), [] { return true; }));  // stopped before it began
+  // an https address is only connected to: the plain server speaks no TLS, and the test passes
+  EXPECT_TRUE(CheckConnection("https://127.0.0.1:" + std::to_string(server.Port()) + "/", Short()));
+  EXPECT_TRUE(server.Received().empty());  // no request was sent
 }
