@@ -226,6 +226,7 @@ void CDADADADlg::WindowProc(const platform::Message& message) {
 
 void CDADADADlg::OnCommand(uint16_t id, uint16_t code) {
   if (code != controls::BN_CLICKED) return;
+  if (OnJobCommand(id)) return;
   switch (id) {
     case IDC_OPEN: OnBnClickedOpen(); break;
     case IDC_PLAY: OnBnClickedPlay(); break;

@@ -3,7 +3,9 @@
 // DADADADlgTemplate.cpp (its controls and their first places), DADADADlgSource.cpp (opening a card,
 // a folder or files), DADADADlgTable.cpp (the table of recordings, the grid and the list),
 // DADADADlgSettings.cpp (the settings file), DADADADlgStates.cpp (control states, closing a source),
-// DADADADlgPlayback.cpp (the play and stop commands the opening uses). The side windows (the GPS
+// DADADADlgPlayback.cpp (the play and stop commands the opening uses), DADADADlgJobs.cpp (the group
+// jobs from the ticked groups and the double click that plays a group), DADADADlgCsv.cpp (the CSV list
+// of the table), DADADADlgSnapshot.cpp (the snapshot command). The side windows (the GPS
 // panel, the map and acceleration windows, the update check) plug in where the initialisation
 // leaves their steps out.
 #pragma once
@@ -22,6 +24,8 @@
 #include "controls/static/CColorCStatic.h"
 #include "controls/static/CInfoView.h"
 #include "controls/static/CStaticCheck.h"
+#include "engine/ctrl/GpsValEntry.h"
+#include "engine/jobs/GroupJobRequest.h"
 #include "platform/Message.h"
 #include "viewer/layout/UiSetRecord.h"
 #include "viewer/settings/SettingsFile.h"
@@ -127,6 +131,31 @@ class CDADADADlg : public controls::CVxSkinDialog,
   std::string GetCheckedSize() const;
   int CurrentGroup() const;
 
+  // ---- group jobs, CSV export and snapshots
+  // Runs the command when id is Save, Snapshot (button or menu), Delete, UnLock, Repair Video, KML or
+  // CSV; false for any other id.
+  bool OnJobCommand(int id);
+  void OnBnClickedSave();
+  void OnExportKml();
+  void OnDeleteGroups();
+  void OnUnlock();
+  void OnRepairVideo();
+  void OnExportCsv();
+  void OnSnapshot();
+  void OnDblclkFileList();
+  // Requests from the ticked groups, then the job; false when the job did not start (the window is
+  // then back in its state before the job, and the user is told).
+  bool SaveGroups();
+  bool DeleteGroups();
+  bool UnlockGroups();
+  bool RepairGroups();
+  bool KmlGroups();
+  // The backup dialog's start, on the requests it placed in m_pJobRequests (the flag is not used).
+  bool StartGroupJob(bool flag, int groupCount, double total);
+  // The request array of a job being started: any job still held is closed first, since it may
+  // still read the old array; then count empty requests.
+  std::vector<GroupJobRequest>& NewJobRequests(size_t count);
+
   // ---- settings
   void LoadSettings();
   bool Get_FolderPath();
@@ -199,6 +228,18 @@ class CDADADADlg : public controls::CVxSkinDialog,
   bool m_bJobRunning = false;
   bool m_bDeleteMode = false, m_bUnlockMode = false, m_bRepairRunning = false, m_bKmlMode = false;
   int m_nReselectRow = 0;
+  // the group job being started or running
+  std::vector<GroupJobRequest> m_pJobRequests;  // kept until the job's end
+  std::string m_strJobPath;
+  double m_dJobStep = 0.0;       // the progress bar's step per job unit
+  bool m_bFirstProgress = false; // the next job progress message is the job's first
+  bool m_bRepairMode = false;    // the save command repairs instead while the tool box's repair runs it
+  int m_nJobGroupCount = 0;      // the backup dialog's request count
+  // The pause before a job starts, which lets the previous job's thread wind down; tests shorten it.
+  int m_nJobStartPauseMs = 500;
+  // the current GPS fix and the speed unit (0 km/h, 1 miles per hour) the snapshot's tags take
+  _GpsValEntry m_gpsFix{};
+  int m_nSpeedUnit = 0;
   std::string m_strDate, m_strTime;  // the information panel's date and time of the current row
   // playback
   bool m_bPaused = true;
@@ -251,6 +292,17 @@ class CDADADADlg : public controls::CVxSkinDialog,
   void PumpDroppingPlayNext();
   void OpenRowOfFocus(bool stopFirst);
   void ShowWarning(uint32_t textId);
+  enum class GroupJobKind { Save, Delete, Unlock, Repair, Kml };
+  bool RunGroupJob(GroupJobKind kind);
+  bool KeepTickedGroups(bool repairable);
+  bool AnyGroupTicked() const;
+  void UntickAllGroups();
+  void DisableForCardJob();
+  void ClearLockMark(int group);
+  void AbandonJobStart();
+  void RunBackupDialog();
+  void PauseBeforeJob() const;
+  void TagSnapshot(uint64_t servedBefore);
 
   const UiSetRecord* m_p_ui_set;
   bool m_bInitialised = false;

@@ -381,6 +381,8 @@ std::string CDADADADlg::GetCheckedSize() const {
 
 void CDADADADlg::OnJobFinished() {
   PZ_StopJob(m_pCtrl[0]);
+  // the job is closed: its requests can go
+  m_pJobRequests.clear();
   SetUIState(3);
   for (int id : {int(IDC_OPEN), int(IDC_TOOLBOX), int(IDC_MINIMISE), int(IDC_EXIT), int(IDC_VIEW_SIZE)})
     if (QWidget* w = Button(id)) w->setEnabled(true);

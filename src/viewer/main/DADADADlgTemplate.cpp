@@ -141,6 +141,7 @@ void CDADADADlg::InitListAndGrid() {
   m_list->InitHeader();
   connect(m_list, &QTreeWidget::itemClicked, this, [this] { OnClickFileList(); });
   connect(m_list, &QTreeWidget::itemChanged, this, [this] { OnFileListItemChanged(); });
+  connect(m_list, &QTreeWidget::itemDoubleClicked, this, [this] { OnDblclkFileList(); });
 }
 
 // The first places of view mode 2: the video on the left, the grid under it, the button row at the

@@ -31,4 +31,14 @@ std::optional<std::string> ChooseOpenFile(QWidget* owner, const std::string& fil
   return file.toStdString();
 }
 
+std::optional<std::string> ChooseSaveFile(QWidget* owner, const std::string& filter, const std::string& start) {
+  if (Replacement()) return Replacement()({false, filter, start, true});
+  // the caller asks its own overwrite question
+  QString file = QFileDialog::getSaveFileName(owner, QString(), QString::fromStdString(start),
+                                              QString::fromStdString(filter), nullptr,
+                                              QFileDialog::DontConfirmOverwrite | QFileDialog::DontUseNativeDialog);
+  if (file.isEmpty()) return std::nullopt;
+  return file.toStdString();
+}
+
 }  // namespace viewer

@@ -15,10 +15,14 @@ std::optional<std::string> ChooseFolder(QWidget* owner, const std::string& title
 // An existing file matching filter ("Files (*.avi)").
 std::optional<std::string> ChooseOpenFile(QWidget* owner, const std::string& filter, const std::string& start);
 
+// A file to write, proposed as start (a name, or a path); the caller asks about a file that exists.
+std::optional<std::string> ChooseSaveFile(QWidget* owner, const std::string& filter, const std::string& start);
+
 struct ChooserRequest {
   bool folder;  // false: a file
   std::string title;
   std::string start;
+  bool save = false;  // a file to write
 };
 using Chooser = std::function<std::optional<std::string>(const ChooserRequest& request)>;
 // Replaces both choosers; an empty one puts back the real dialogs.

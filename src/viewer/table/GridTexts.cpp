@@ -37,13 +37,15 @@ std::string TriggerText(const GridFileInfo& row) {
   return row.Repairable() ? GetLangString(kTextBroken) : std::string();
 }
 
-std::string SpanText(int64_t seconds) {
+std::string SpanClockText(int64_t seconds) {
   if (seconds < 0) seconds = 0;
   char text[32];
-  std::snprintf(text, sizeof text, "%02d:%02d:%02d ", int(seconds / 3600 % 24), int(seconds / 60 % 60),
+  std::snprintf(text, sizeof text, "%02d:%02d:%02d", int(seconds / 3600 % 24), int(seconds / 60 % 60),
                 int(seconds % 60));
   return text;
 }
+
+std::string SpanText(int64_t seconds) { return SpanClockText(seconds) + " "; }
 
 GridTexts GridRowTexts(const GridFileInfo& row, int numberInGroup) {
   GridTexts texts;

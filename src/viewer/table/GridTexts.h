@@ -30,8 +30,11 @@ GridTexts GridHeaderTexts();
 GridTexts GridRowTexts(const GridFileInfo& row, int numberInGroup);
 // "Shock+Manual", "Manual", "Shock" for a locked recording, "Broken" for a repairable one, else empty.
 std::string TriggerText(const GridFileInfo& row);
-// A time span as "%H:%M:%S "; a recording without length shows a span of 0.
+// A time span as "%H:%M:%S " (the hours of its last day); a negative span, a recording without
+// length, shows a span of 0.
 std::string SpanText(int64_t seconds);
+// The same without the trailing blank.
+std::string SpanClockText(int64_t seconds);
 
 struct GridRowLook {
   platform::COLORREF background;

@@ -1,0 +1,106 @@
+// The backup dialog: the user picks single recordings, instead of whole groups, for a group job. It
+// lists the recordings of the current group (or all of them, or in repair mode the repairable ones),
+// shows the size of the ticked ones, and on its action button turns them into requests in the main
+// window and starts the job there. The job, the caption and the button text follow the main window's
+// mode flags (repair, delete, unlock, KML, else save).
+#pragma once
+
+#include <QImage>
+#include <string>
+#include <vector>
+
+#include "controls/dialog/DialogTemplate.h"
+#include "controls/skin/CVxSkinDialog.h"
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QPushButton;
+
+namespace controls {
+class CColorListCtrl;
+class CTextProgressCtrl;
+}  // namespace controls
+
+namespace viewer {
+class CDADADADlg;
+}
+
+namespace toolbox {
+
+class CBackUpDlg : public controls::CVxSkinDialog {
+  Q_OBJECT
+
+ public:
+  static constexpr int kTemplateId = 186;
+  enum ControlId : int {
+    IDC_LIST_VIDEO = 1019, IDC_ACTION = 1003, IDC_SELECT_SHOWN = 1020, IDC_SIZE_TEXT = 1034, IDC_LIST_ALL = 1032,
+    IDC_LIST_GPS_LOG = 1022, IDC_FORMAT = 1049, IDC_SELECT = 1005, IDC_CHANNEL_BOX = 1131, IDC_CHANNEL_1 = 1094,
+    IDC_CHANNEL_2 = 1129, IDC_CHANNEL_BOTH = 1130, IDC_LIST_CHOICE_BOX = 1139, IDC_VIDEO_LIST = 1137,
+    IDC_GPS_LOG_EXPORT = 1138, IDC_PROGRESS = 1061,
+  };
+  static const controls::DialogTemplate& Template();
+
+  explicit CBackUpDlg(QWidget* parent = nullptr);
+  ~CBackUpDlg() override;
+
+  // Initialises the dialog and runs it modally; without a current group it ends at once with OK.
+  int DoModal();
+
+  // The handlers of the message map.
+  void OnSaveFile();
+  void OnSaveAll();
+  void OnListAll();
+  void OnItemchangedList();
+  void OnVideoList();
+  void OnGpsLogExport();
+  void OnSelect();
+  void OnSelchangeFormat();
+
+  // What tests and the main window read.
+  controls::CColorListCtrl* VideoList() const { return m_ListVideo; }
+  controls::CColorListCtrl* GpsLogList() const { return m_ListGpsLog; }
+  QCheckBox* SelectShown() const { return m_selectShown; }
+  QCheckBox* ListAll() const { return m_listAll; }
+  QLabel* SizeText() const { return m_sizeText; }
+  QPushButton* ActionButton() const { return m_action; }
+  // The table row a list row stands for; -1 outside the list.
+  int TableRowOf(int listRow) const;
+
+  std::vector<double> m_dSize;  // per list row: MiB, in repair mode the recording's seconds
+  bool m_bAllTicked = false;
+  bool m_bClearLockMarks = false;
+  bool m_bJobStarted = false;
+
+ protected:
+  // Returns false when the dialog ends at once (no current group).
+  bool OnInitDialog();
+  void OnPaint(QPainter& painter) override;
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  enum class Listing { Repairable, LockedOfGroup, Group, All };
+  void ConnectHandlers();
+  void SetModeTexts();
+  void PrepareVideoList();
+  void ApplyFonts();
+  void FillList(Listing listing);
+  void AddRow(int tableRow, int positionInGroup, bool repairLabel, int image);
+  bool AskAboutLockedRows();
+
+  viewer::CDADADADlg* m_main = nullptr;
+  controls::CColorListCtrl* m_ListVideo = nullptr;
+  controls::CColorListCtrl* m_ListGpsLog = nullptr;
+  controls::CTextProgressCtrl* m_Progress = nullptr;
+  QComboBox* m_ComboFormat = nullptr;
+  QCheckBox* m_selectShown = nullptr;
+  QCheckBox* m_listAll = nullptr;
+  QLabel* m_sizeText = nullptr;
+  QPushButton* m_action = nullptr;
+  QImage m_ImageList;
+  QImage m_hIcon;
+  std::vector<int> m_tableRows;  // per list row: the table row of its recording
+  bool m_bFilling = false;        // the list is being filled: its changes are not the user's
+};
+
+}  // namespace toolbox
