@@ -2,22 +2,14 @@
 #include <memory>
 
 #include "engine/pz/PZ.h"
-
-namespace {
-
-bool StartOnGlobalController(const GroupJobRequest* requests, uint32_t count, uint32_t job, uint32_t option) {
-  PZCtrl* ctrl = g_pCtrl.load();
-  return ctrl && ctrl->BackupFATByGroup(requests, count, job, option);
-}
-
-}  // namespace
+#include "engine/pz/PZGroupJob.h"
 
 bool PZ_RepairByGroup(const void*, const GroupJobRequest* requests, uint32_t count, uint32_t option) {
-  return StartOnGlobalController(requests, count, AVI_EVENT_REPAIR_BY_GROUP, option);
+  return StartGroupJobOnGlobalController(requests, count, AVI_EVENT_REPAIR_BY_GROUP, option);
 }
 
 bool PZ_KMLByGroup(const void*, const GroupJobRequest* requests, uint32_t count, uint32_t option) {
-  return StartOnGlobalController(requests, count, AVI_EVENT_KML_BY_GROUP, option);
+  return StartGroupJobOnGlobalController(requests, count, AVI_EVENT_KML_BY_GROUP, option);
 }
 
 bool PZ_KMLByGPSLog(const std::string& outputPath, std::vector<GPSLOG_LIST> blocks) {

@@ -10,6 +10,7 @@
 #include "engine/ctrl/PZCtrl.h"
 #include "engine/jobs/CardChanges.h"
 #include "engine/jobs/FakeJobSource.h"
+#include "engine/jobs/JobRun.h"
 #include "engine/list/RecordingFilter.h"
 #include "fixtures/CardImageBuilder.h"
 #include "fixtures/SparseImage.h"
@@ -57,17 +58,7 @@ class CardJobTest : public ::testing::Test {
 
   // Runs a job to its end and returns the messages it posted.
   std::vector<uint32_t> Run(uint32_t job, const std::vector<GroupJobRequest>& requests) {
-    window.Clear();
-    EXPECT_TRUE(ctrl.BackupFATByGroup(requests.data(), static_cast<uint32_t>(requests.size()), job, 0));
-    ctrl.StopJob();
-    std::vector<uint32_t> ids;
-    for (const platform::Message& m : window.Messages()) {
-      ids.push_back(m.id);
-      if (m.id == WM_JOB_FAILED) {
-        EXPECT_EQ(m.lParam, kJobFailedCode);
-      }
-    }
-    return ids;
+    return RunJobToEnd(ctrl, window, job, requests, static_cast<uint32_t>(requests.size()));
   }
   std::vector<uint64_t> Changed() { return fixtures::ChangedSectors(before, image); }
   uint64_t FirstSector(int slot) const { return layout.SlotAddr(slot); }

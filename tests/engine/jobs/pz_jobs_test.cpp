@@ -8,6 +8,7 @@
 #include "engine/ctrl/EngineMessages.h"
 #include "engine/jobs/FakeJobSource.h"
 #include "engine/pz/PZ.h"
+#include "engine/jobs/PZJobRun.h"
 #include "engine/pz/PlaybackRig.h"
 #include "fixtures/CardImageBuilder.h"
 #include "fixtures/SparseImage.h"
@@ -27,13 +28,7 @@ class PZJobsTest : public ::testing::Test {
     spec.lockWords = {{0, 0x0200}, {1, 0x0800}, {2, 0x0A00}};
     layout = fixtures::BuildCardImage(image, spec);
   }
-  // The card opened and listed as the main window does it.
-  void OpenCard(rig::Rig& r) {
-    ASSERT_EQ(PZ_OpenCard("D:", ""), 0);
-    PZ_SetSourceType(r.player, kSourceCard);
-    ASSERT_EQ(PZ_LoadFileList(r.player, nullptr), 3);
-    PZ_SetCardVolumePath(r.ctrl, platform::VolumePathOf('D'));
-  }
+  void OpenCard(rig::Rig& r) { OpenListedCard(r, 3); }
   std::vector<std::string> ListedNames(rig::Rig& r) {
     std::vector<std::string> names;
     int status = -1;
@@ -41,11 +36,7 @@ class PZJobsTest : public ::testing::Test {
       names.push_back(f->file.path);
     return names;
   }
-  // Waits for the job's end through the window, then closes it as the main window's handler does.
-  void Finish(rig::Rig& r) {
-    ASSERT_TRUE(r.window.WaitFor(WM_JOB_FINISHED, 30000));
-    PZ_StopJob(r.ctrl);
-  }
+  void Finish(rig::Rig& r) { FinishJob(r); }
 
   fixtures::TempDir dir;
   std::string image;

@@ -11,6 +11,7 @@
 #include "engine/jobs/kml/GpsLogFile.h"
 #include "engine/jobs/kml/KmlChecks.h"
 #include "engine/pz/PZ.h"
+#include "engine/jobs/PZJobRun.h"
 #include "engine/pz/PlaybackRig.h"
 #include "fixtures/CardImageBuilder.h"
 #include "fixtures/SparseImage.h"
@@ -32,12 +33,7 @@ class PZRepairKmlTest : public ::testing::Test {
     log.blocks = {{{fixtures::GpsLogRecordSpec{}}, 0}};
     fixtures::FillGpsLogSlot(image, layout, 2, log);
   }
-  void OpenCard(rig::Rig& r) {
-    ASSERT_EQ(PZ_OpenCard("D:", ""), 0);
-    PZ_SetSourceType(r.player, kSourceCard);
-    ASSERT_EQ(PZ_LoadFileList(r.player, nullptr), 2);
-    PZ_SetCardVolumePath(r.ctrl, platform::VolumePathOf('D'));
-  }
+  void OpenCard(rig::Rig& r) { OpenListedCard(r, 2); }
   std::vector<uint32_t> FrameCounts(rig::Rig& r) {
     std::vector<uint32_t> frames;
     int status = -1;
@@ -45,10 +41,7 @@ class PZRepairKmlTest : public ::testing::Test {
       frames.push_back(f->totalFrames);
     return frames;
   }
-  void Finish(rig::Rig& r) {
-    ASSERT_TRUE(r.window.WaitFor(WM_JOB_FINISHED, 30000));
-    PZ_StopJob(r.ctrl);
-  }
+  void Finish(rig::Rig& r) { FinishJob(r); }
 
   fixtures::TempDir dir;
   std::string image;

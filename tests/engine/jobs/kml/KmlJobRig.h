@@ -12,6 +12,7 @@
 #include "engine/ctrl/EngineMessages.h"
 #include "engine/ctrl/PZCtrl.h"
 #include "engine/jobs/FakeJobSource.h"
+#include "engine/jobs/JobRun.h"
 #include "engine/list/RecordingFilter.h"
 #include "engine/sidedata/FakeRecorderData.h"
 #include "fixtures/Bytes.h"
@@ -70,13 +71,7 @@ class KmlJobRig {
   }
   // Runs the job to its end; the ids of the messages it sent and posted.
   std::vector<uint32_t> Run(uint32_t job, const std::vector<GroupJobRequest>& requests, uint32_t count) {
-    window.Clear();
-    EXPECT_TRUE(ctrl.BackupFATByGroup(requests.data(), count, job, 3));
-    ctrl.StopJob();
-    EXPECT_TRUE(window.WaitUntilHandled(5000));
-    std::vector<uint32_t> ids;
-    for (const platform::Message& m : window.Messages()) ids.push_back(m.id);
-    return ids;
+    return RunJobToEnd(ctrl, window, job, requests, count, 3);
   }
 
   fixtures::TempDir dir;

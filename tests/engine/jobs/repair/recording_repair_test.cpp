@@ -46,6 +46,22 @@ class RecordingRepairTest : public ::testing::Test {
     return t;
   }
   RepairResult Repair(int slot, uint32_t fps) { return RepairRecording(device, Target(slot, fps)); }
+  // The movie list's size at 504, as a damaged or odd recording may carry it; the snapshot follows.
+  void SetMoviSize(uint64_t size) {
+    fixtures::Bytes b;
+    b.U32(static_cast<uint32_t>(size));
+    fixtures::WriteAt(image, Slot(0) + 504, b.Data());
+    Snapshot();
+  }
+  // Where the first n chunks of the recording in slot 0 begin, walked by their headers' sizes.
+  std::vector<uint64_t> ChunkStarts(int n) const {
+    std::vector<uint64_t> starts;
+    for (uint64_t at = 512; static_cast<int>(starts.size()) < n;) {
+      starts.push_back(at);
+      at += (fixtures::ReadU32(fixtures::ReadAt(image, Slot(0) + at + 4, 4), 0) + 8 + 511) / 512 * 512;
+    }
+    return starts;
+  }
   std::vector<uint64_t> Changed() const { return fixtures::ChangedSectors(before, image); }
   uint64_t Slot(int slot) const { return layout.SlotAddr(slot); }
 
@@ -57,6 +73,17 @@ class RecordingRepairTest : public ::testing::Test {
   std::vector<fixtures::CardRecordingInfo> infos;
   CStoReader device;
 };
+
+// An unfinished recording of small frames laid by the plan alone.
+fixtures::CardRecordingSpec Planned(const std::string& plan, int fps = 10) {
+  fixtures::CardRecordingSpec spec;
+  spec.width = 64;
+  spec.height = 48;
+  spec.fps = fps;
+  spec.chunkPlan = plan;
+  spec.seconds = 0;
+  return fixtures::UnfinishedRecording(spec);
+}
 
 fixtures::CardRecordingSpec Finished(fixtures::CardRecordingSpec spec) {
   spec.sectorChunks = true;
@@ -130,12 +157,12 @@ TEST_F(RecordingRepairTest, TheRebuiltIndexIsTheRecordersOwnAndTheReaderWalksIt)
 // At 30 frames a second: a short second filled up, an audio chunk with no video in front, more than
 // 63 video chunks in a second, a full second, and a run that no audio chunk closed.
 TEST_F(RecordingRepairTest, SecondsOfEveryShapeAtThirtyFrames) {
-  fixtures::CardRecordingSpec spec;
-  spec.fps = 30;
-  spec.width = 64;
-  spec.height = 48;
-  spec.chunkPlan = std::string(25, 'v') + "aa" + std::string(70, 'v') + "a" + std::string(30, 'v') + "a" + "vv";
-  Build({fixtures::UnfinishedRecording(spec), Finished(spec)});
+  const fixtures::CardRecordingSpec spec =
+      Planned(std::string(25, 'v') + "aa" + std::string(70, 'v') + "a" + std::string(30, 'v') + "a" + "vv", 30);
+  fixtures::CardRecordingSpec closed = spec;
+  closed.index = true;
+  closed.totalFramesZero = false;
+  Build({spec, closed});
   const RepairResult r = Repair(0, 30);
   ASSERT_EQ(r.outcome, RepairOutcome::Repaired);
 
@@ -158,10 +185,7 @@ TEST_F(RecordingRepairTest, SecondsOfEveryShapeAtThirtyFrames) {
 // Chunk spans from the headers' sizes: "00dc" 30000, "01wb" 8192, "00dc" 31000 and "01wb" 100 lie at
 // 512, 30720, 39424 and 70656; their entries at movie offsets 4, 30212, 38916 and 70148.
 TEST_F(RecordingRepairTest, SpansRoundUpToWholeSectors) {
-  fixtures::CardRecordingSpec spec;
-  spec.chunkPlan = "";
-  spec.seconds = 0;
-  Build({fixtures::UnfinishedRecording(spec)});
+  Build({Planned("")});
   const struct { const char* id; uint32_t size; uint64_t at; } kChunks[] = {
       {"00dc", 30000, 512}, {"01wb", 8192, 30720}, {"00dc", 31000, 39424}, {"01wb", 100, 70656}};
   for (const auto& c : kChunks) {
@@ -169,9 +193,7 @@ TEST_F(RecordingRepairTest, SpansRoundUpToWholeSectors) {
     h.Text(c.id).U32(c.size);
     fixtures::WriteAt(image, Slot(0) + c.at, h.Data());
   }
-  fixtures::Bytes s;
-  s.U32(71168 - 500);  // the movie list ends 8 bytes into the sector behind the last chunk
-  fixtures::WriteAt(image, Slot(0) + 504, s.Data());
+  SetMoviSize(71168 - 500);  // the movie list ends 8 bytes into the sector behind the last chunk
   const RepairResult r = Repair(0, 15);
   ASSERT_EQ(r.outcome, RepairOutcome::Repaired);
   const std::vector<AviIndexEntry> index = IndexOnCard(image, Slot(0));
@@ -197,12 +219,7 @@ TEST_F(RecordingRepairTest, CountsAndIndexSectors) {
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.plan.size());
-    fixtures::CardRecordingSpec spec;
-    spec.width = 64;
-    spec.height = 48;
-    spec.chunkPlan = c.plan;
-    spec.seconds = 0;
-    Build({fixtures::UnfinishedRecording(spec)});
+    Build({Planned(c.plan)});
     const RepairResult r = Repair(0, c.fps);
     ASSERT_EQ(r.outcome, RepairOutcome::Repaired);
     const uint64_t indexAt = Slot(0) + 500 + repair_test::MoviSize(image, Slot(0));
@@ -229,12 +246,7 @@ TEST_F(RecordingRepairTest, DataLeadingOutOfTheSlotIsRefusedBeforeAnyWrite) {
   spec.fps = 10;
   Build({fixtures::UnfinishedRecording(spec)});
   const uint32_t moviSize = repair_test::MoviSize(image, Slot(0));
-  auto setMoviSize = [&](uint32_t size) {
-    fixtures::Bytes b;
-    b.U32(size);
-    fixtures::WriteAt(image, Slot(0) + 504, b.Data());
-    Snapshot();
-  };
+
   const struct {
     const char* what;
     uint32_t moviSize, gsensor;
@@ -248,7 +260,7 @@ TEST_F(RecordingRepairTest, DataLeadingOutOfTheSlotIsRefusedBeforeAnyWrite) {
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.what);
-    setMoviSize(c.moviSize);
+    SetMoviSize(c.moviSize);
     const RepairResult r = RepairRecording(device, Target(0, 10, c.gsensor));
     EXPECT_EQ(r.outcome, RepairOutcome::Refused);
     EXPECT_TRUE(Changed().empty());
@@ -258,18 +270,8 @@ TEST_F(RecordingRepairTest, DataLeadingOutOfTheSlotIsRefusedBeforeAnyWrite) {
 // A movie list whose last chunk is a full first index sector's worth: the index sectors would run past
 // the slot, so the recording is refused although its header sector fits.
 TEST_F(RecordingRepairTest, AnIndexThatWouldRunOutOfTheSlotIsRefused) {
-  fixtures::CardRecordingSpec spec;
-  spec.width = 64;
-  spec.height = 48;
-  spec.fps = 10;
-  spec.chunkPlan = std::string(40, 'v') + "a";
-  spec.seconds = 0;
-  Build({fixtures::UnfinishedRecording(spec)});
-  // move the index header to the slot's last sector: 41 entries need two sectors
-  fixtures::Bytes b;
-  b.U32(0x8000000 - 512 - 500);
-  fixtures::WriteAt(image, Slot(0) + 504, b.Data());
-  Snapshot();
+  Build({Planned(std::string(40, 'v') + "a")});
+  SetMoviSize(0x8000000 - 512 - 500);  // the slot's last sector: 41 entries need two
   EXPECT_EQ(Repair(0, 10).outcome, RepairOutcome::Refused);
   EXPECT_TRUE(Changed().empty());
 }
@@ -277,24 +279,8 @@ TEST_F(RecordingRepairTest, AnIndexThatWouldRunOutOfTheSlotIsRefused) {
 // A chunk whose data would run past the movie list's end, where the index is written, ends the walk:
 // the index stays behind every chunk it names.
 TEST_F(RecordingRepairTest, AChunkRunningPastTheMovieListEndsTheWalk) {
-  fixtures::CardRecordingSpec spec;
-  spec.width = 64;
-  spec.height = 48;
-  spec.fps = 10;
-  spec.chunkPlan = "vavava";
-  spec.seconds = 0;
-  Build({fixtures::UnfinishedRecording(spec)});
-  uint64_t at = 512;
-  std::vector<uint64_t> starts;
-  for (int k = 0; k < 6; ++k) {
-    starts.push_back(at);
-    at += (fixtures::ReadU32(fixtures::ReadAt(image, Slot(0) + at + 4, 4), 0) + 8 + 511) / 512 * 512;
-  }
-  // the list ends one sector into the last audio chunk
-  fixtures::Bytes b;
-  b.U32(static_cast<uint32_t>(starts[5] + 512 - 500));
-  fixtures::WriteAt(image, Slot(0) + 504, b.Data());
-  Snapshot();
+  Build({Planned("vavava")});
+  SetMoviSize(ChunkStarts(6)[5] + 512 - 500);  // the list ends one sector into the last audio chunk
   const RepairResult r = Repair(0, 10);
   ASSERT_EQ(r.outcome, RepairOutcome::Repaired);
   EXPECT_EQ(r.entries, 4u);  // v a v a; the fifth (video) chunk is left out as the run's last
@@ -302,16 +288,8 @@ TEST_F(RecordingRepairTest, AChunkRunningPastTheMovieListEndsTheWalk) {
 
 // A chunk id other than "00dc" and "01wb" ends the walk; nothing behind it is indexed.
 TEST_F(RecordingRepairTest, AnUnknownChunkIdEndsTheWalk) {
-  fixtures::CardRecordingSpec spec;
-  spec.width = 64;
-  spec.height = 48;
-  spec.fps = 10;
-  spec.chunkPlan = "vavava";
-  spec.seconds = 0;
-  Build({fixtures::UnfinishedRecording(spec)});
-  uint64_t at = 512;
-  for (int k = 0; k < 2; ++k) at += (fixtures::ReadU32(fixtures::ReadAt(image, Slot(0) + at + 4, 4), 0) + 8 + 511) / 512 * 512;
-  fixtures::WriteAt(image, Slot(0) + at, std::vector<uint8_t>{'J', 'U', 'N', 'K'});
+  Build({Planned("vavava")});
+  fixtures::WriteAt(image, Slot(0) + ChunkStarts(3)[2], std::vector<uint8_t>{'J', 'U', 'N', 'K'});
   Snapshot();
   const RepairResult r = Repair(0, 10);
   ASSERT_EQ(r.outcome, RepairOutcome::Repaired);

@@ -8,6 +8,7 @@
 #include "engine/ctrl/EngineMessages.h"
 #include "engine/ctrl/PZCtrl.h"
 #include "engine/jobs/FakeJobSource.h"
+#include "engine/jobs/JobRun.h"
 #include "engine/jobs/repair/RepairCard.h"
 #include "engine/jobs/repair/RepairFillUp.h"
 #include "engine/list/RecordingFilter.h"
@@ -47,18 +48,7 @@ class RepairJobTest : public ::testing::Test {
   void TearDown() override { platform::faults::Reset(); }
 
   std::vector<uint32_t> Run(const std::vector<GroupJobRequest>& requests) {
-    window.Clear();
-    EXPECT_TRUE(ctrl.BackupFATByGroup(requests.data(), static_cast<uint32_t>(requests.size()), AVI_EVENT_REPAIR_BY_GROUP, 0));
-    ctrl.StopJob();
-    EXPECT_TRUE(window.WaitUntilHandled(5000));
-    std::vector<uint32_t> ids;
-    for (const platform::Message& m : window.Messages()) {
-      ids.push_back(m.id);
-      if (m.id == WM_JOB_FAILED) {
-        EXPECT_EQ(m.lParam, kJobFailedCode);
-      }
-    }
-    return ids;
+    return RunJobToEnd(ctrl, window, AVI_EVENT_REPAIR_BY_GROUP, requests, static_cast<uint32_t>(requests.size()));
   }
   std::vector<uint64_t> Changed() const { return fixtures::ChangedSectors(before, image); }
   uint64_t Slot(int slot) const { return layout.SlotAddr(slot); }
