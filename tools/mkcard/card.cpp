@@ -1,6 +1,7 @@
 // mkcard card IMAGE: a sparse card image in the recorder's layout holding sample recordings. The card is
 // laid down by the card writer's own format, as the tool box would format a real card, then the
 // recorder's part is played by the card-image builder, which fills the recording slots.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -57,6 +58,28 @@ std::vector<std::pair<int, int>> Sizes(const std::string& text) {
   }
 }
 
+// The recorder's GPS log of the recordings: one block each, one fix a second at the recording's
+// time, where its own GPS block puts it.
+fixtures::GpsLogSpec GpsLogOf(const std::vector<fixtures::CardRecordingSpec>& recordings) {
+  fixtures::GpsLogSpec log;
+  for (const fixtures::CardRecordingSpec& r : recordings) {
+    fixtures::GpsLogBlockSpec block;
+    for (int i = 0; i < r.seconds; ++i) {
+      fixtures::GpsLogRecordSpec fix;
+      fix.latFraction = static_cast<uint16_t>(1000 + i);
+      fix.lonFraction = static_cast<uint16_t>(5000 + i);
+      fix.latHemisphere = r.latHemisphere;
+      fix.lonHemisphere = r.lonHemisphere;
+      fix.date = r.date;
+      fix.date[5] = static_cast<uint8_t>(i % 60);
+      fix.date[4] = static_cast<uint8_t>(r.date[4] + i / 60);
+      block.records.push_back(fix);
+    }
+    log.blocks.push_back(block);
+  }
+  return log;
+}
+
 // While it lives, the image is the only drive, D: no real removable disk can be chosen by mistake.
 struct OnlyDrive {
   explicit OnlyDrive(const std::string& image) {
@@ -72,14 +95,14 @@ int MakeCard(const std::vector<std::string>& words) {
   const tools::Arguments args = tools::ParseArguments(
       "card", words,
       {"--size", "--recordings", "--locked", "--shock", "--width", "--height", "--sizes", "--fps", "--seconds", "--owner",
-       "--password", "--settings", "--hemispheres", "--audio", "--repeat-frames"},
-      {"--riff", "--user-data"});
+       "--password", "--settings", "--hemispheres", "--audio", "--repeat-frames", "--unfinished"},
+      {"--riff", "--user-data", "--gps-log"});
   if (args.positional.size() != 1) throw tools::InputError("card: expected one image path");
   const std::string& image = args.positional[0];
   fixtures::CardImageSpec card;
   fixtures::CardRecordingSpec rec;
   uint64_t recordings = 3;
-  std::vector<uint64_t> locked, shock;
+  std::vector<uint64_t> locked, shock, unfinished;
   std::vector<int> settings;
   std::vector<std::pair<int, int>> sizes;
   std::optional<std::u16string> password;
@@ -91,6 +114,8 @@ int MakeCard(const std::vector<std::string>& words) {
   recordings = number("--recordings", 0, kMaxRecordings, recordings);
   if (const std::string* v = args.Value("--locked")) locked = tools::ParseDecimalList("--locked", *v, 1, kMaxRecordings);
   if (const std::string* v = args.Value("--shock")) shock = tools::ParseDecimalList("--shock", *v, 1, kMaxRecordings);
+  if (const std::string* v = args.Value("--unfinished"))
+    unfinished = tools::ParseDecimalList("--unfinished", *v, 1, kMaxRecordings);
   rec.width = static_cast<int>(number("--width", 16, 4096, static_cast<uint64_t>(rec.width)));
   rec.height = static_cast<int>(number("--height", 16, 4096, static_cast<uint64_t>(rec.height)));
   rec.fps = static_cast<int>(number("--fps", 1, 60, static_cast<uint64_t>(rec.fps)));
@@ -131,14 +156,22 @@ int MakeCard(const std::vector<std::string>& words) {
   // the recorder's part: the recordings in their slots, the lock words
   const fixtures::CardLayout layout = fixtures::ReadCardLayout(image);
   if (recordings > layout.fileCount) throw tools::InputError("--recordings: the card holds " + std::to_string(layout.fileCount));
+  for (uint64_t n : unfinished)
+    if (n > recordings) throw tools::InputError("--unfinished: no recording " + std::to_string(n) + " among " + std::to_string(recordings));
+  if (args.Has("--gps-log") && recordings >= layout.fileCount)
+    throw tools::InputError("--gps-log: no slot is left behind the recordings for the log");
   std::vector<fixtures::CardRecordingInfo> infos;
+  std::vector<fixtures::CardRecordingSpec> laid;
   for (uint64_t k = 0; k < recordings; ++k) {
     fixtures::CardRecordingSpec r = rec;
     if (!sizes.empty()) std::tie(r.width, r.height) = sizes[k % sizes.size()];
     r.date[4] = static_cast<uint8_t>(k % 60);  // one minute apart
     r.date[3] = static_cast<uint8_t>(9 + k / 60 % 14);
+    if (std::find(unfinished.begin(), unfinished.end(), k + 1) != unfinished.end()) r = fixtures::UnfinishedRecording(r);
     infos.push_back(fixtures::FillRecordingSlot(image, layout, static_cast<int>(k), r));
+    laid.push_back(r);
   }
+  if (args.Has("--gps-log")) fixtures::FillGpsLogSlot(image, layout, static_cast<int>(recordings), GpsLogOf(laid));
   for (uint64_t n : locked) card.lockWords[static_cast<int>(n - 1)] |= fixtures::kLockManual;
   for (uint64_t n : shock) card.lockWords[static_cast<int>(n - 1)] |= fixtures::kLockShock;
   for (const auto& [slot, word] : card.lockWords) {
@@ -169,6 +202,10 @@ tools::Registration reg(
     "--fps F              frames per second, 1 to 60 (10)\n"
     "--seconds S          each recording's length, 1 to 120 (2)\n"
     "--owner ID           the owner id the recordings carry, 0 to 65535 (19282, the viewer's own)\n"
+    "--unfinished LIST    recordings left as by a power cut while recording, numbered as above: their\n"
+    "                     chunks on sector boundaries, no index, no frame count (the ones to repair)\n"
+    "--gps-log            the recorder's GPS log in the slot behind the recordings: one block of fixes\n"
+    "                     for each recording, one a second at its time\n"
     "--riff               recordings begin \"RIFF\" instead of \"QIFF\"\n"
     "--user-data          a \"USR1\" user block behind every audio chunk\n"
     "--audio pcm|adpcm    16-bit PCM at 8000 Hz, or the recorder's IMA ADPCM at 16160 Hz, 8192 bytes\n"
