@@ -30,6 +30,10 @@ std::vector<GpsLogIndexEntry> ReadGpsLogIndex(FileIOInstance& log) {
 }
 
 std::optional<GpsLogRecord> ReadGpsLogRecord(FileIOInstance& log, uint64_t offset) {
+  // a card file's reads run on into the card area behind it: a record must lie inside the log
+  const int64_t size = log.Position(kSeekEnd);
+  if (size < 0 || offset > static_cast<uint64_t>(size) || GpsRawRecord::kSize > static_cast<uint64_t>(size) - offset)
+    return std::nullopt;
   uint8_t raw[GpsRawRecord::kSize];
   if (log.Seek(static_cast<int64_t>(offset), kSeekSet) != static_cast<int64_t>(offset) ||
       log.Read(raw, sizeof raw) != sizeof raw) {

@@ -41,7 +41,7 @@ bool OpenGpsLog(QDiskFileIO& file);
 // The index entries of the log that were read whole, in index order, empty ones included.
 std::vector<GpsLogIndexEntry> ReadGpsLogIndex(FileIOInstance& log);
 
-// The record at offset of the log file, only when all 32 of its bytes were read.
+// The record at offset of the log file, only when all 32 of its bytes lie inside the file and were read.
 std::optional<GpsLogRecord> ReadGpsLogRecord(FileIOInstance& log, uint64_t offset);
 
 // The block an index entry names, dated by its first record (no date when that cannot be read);

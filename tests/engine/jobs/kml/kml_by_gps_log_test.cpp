@@ -115,7 +115,8 @@ TEST_F(GpsLogTest, EachDayItsDocumentInLocalTime) {
 }
 
 // 'A' and 'B' are written, 'C' and 'V' are not; a block's bytes behind its last whole record are
-// no record; a block whose first record has no fix still gives its fixes when it is asked for.
+// no record, nor is a record the file ends in; a block whose first record has no fix still gives its
+// fixes when it is asked for.
 TEST_F(GpsLogTest, WhatEachBlockGives) {
   const Date day{24, 1, 15, 10, 0, 0};
   fixtures::GpsLogRecordSpec decimal = Fix(day, 'B');
@@ -127,8 +128,14 @@ TEST_F(GpsLogTest, WhatEachBlockGives) {
   std::filesystem::create_directory(Prefix());
   std::vector<GPSLOG_LIST> blocks;
   for (size_t i = 0; i < 2; ++i) blocks.push_back({day, offsets[i], static_cast<uint32_t>(i == 0 ? 64 : 3 * 32 + 31)});
+  // a block that runs out of the log file: its last record, of which only 16 bytes can be read, is no
+  // fix although those bytes begin like one
+  const std::vector<uint8_t> head = fixtures::GpsLogRecordBytes(Fix(day));
+  fixtures::WriteAt(image, layout.SlotAddr(1) + fixtures::kCardSlotSize - 16, std::vector<uint8_t>(head.begin(), head.begin() + 16));
+  fixtures::WriteAt(image, layout.SlotAddr(1) + fixtures::kCardSlotSize - 48, head);
+  blocks.push_back({day, static_cast<uint32_t>(fixtures::kCardSlotSize - 48), 64});
   Export(blocks, Prefix());
-  EXPECT_EQ(Points("20240115"), (std::vector<std::string>{kNorthEast, "121.500000,25.330000", kSouthWest}));
+  EXPECT_EQ(Points("20240115"), (std::vector<std::string>{kNorthEast, "121.500000,25.330000", kSouthWest, kNorthEast}));
   kml_test::ExpectReadableTrack(Prefix() + "Gps_Log20240115.kml");
 }
 

@@ -296,6 +296,19 @@ TEST_F(RecordingRepairTest, AnUnknownChunkIdEndsTheWalk) {
   EXPECT_EQ(r.entries, 2u);
 }
 
+// A data size near 4 GiB: its span, counted in 64 bits, runs past the movie list and ends the walk
+// (in 32 bits size + 8 wraps to a span of 0 and the walk would never move on).
+TEST_F(RecordingRepairTest, AHugeChunkSizeEndsTheWalk) {
+  Build({Planned("vavava")});
+  fixtures::Bytes size;
+  size.U32(0xFFFFFFF8);
+  fixtures::WriteAt(image, Slot(0) + ChunkStarts(3)[2] + 4, size.Data());
+  Snapshot();
+  const RepairResult r = Repair(0, 10);
+  ASSERT_EQ(r.outcome, RepairOutcome::Repaired);
+  EXPECT_EQ(r.entries, 2u);
+}
+
 // A write that fails gives up the recording and says so.
 TEST_F(RecordingRepairTest, AFailedWriteIsReported) {
   fixtures::CardRecordingSpec spec;
