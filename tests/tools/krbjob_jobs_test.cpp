@@ -13,43 +13,21 @@
 #include <nlohmann/json.hpp>
 
 #include "fixtures/TempDir.h"
+#include "tools/KrbJobFixture.h"
 #include "tools/ToolRun.h"
 
 using tools_test::Result;
 
 namespace {
 
-const std::string kTools = KRB_TOOLS_DIR;
-constexpr int kJobFinished = 8025, kJobProgress = 8026, kJobFailed = 8032;
-
-class KrbJobGroups : public ::testing::Test {
+class KrbJobGroups : public KrbJobFixture {
  protected:
-  Result Run(const std::string& command) { return tools_test::RunTool(kTools + "/" + command, dir); }
-  static std::string Quoted(const std::string& path) { return "'" + path + "'"; }
   std::string Card(const std::string& options) {
     const std::string image = dir.File("card.img");
     const Result made = Run("mkcard card " + Quoted(image) + " --recordings 3 --seconds 1 --fps 2 " + options);
     EXPECT_EQ(made.status, 0) << made.err;
     return image;
   }
-  // The message numbers of the lines before the summary, and the summary.
-  static std::vector<int> Ids(const Result& r, nlohmann::json* summary) {
-    std::vector<nlohmann::json> lines;
-    std::istringstream in(r.out);
-    for (std::string line; std::getline(in, line);) lines.push_back(nlohmann::json::parse(line));
-    std::vector<int> ids;
-    if (lines.empty()) return ids;
-    *summary = lines.back();
-    for (size_t i = 0; i + 1 < lines.size(); ++i) ids.push_back(lines[i]["msg"].get<int>());
-    return ids;
-  }
-  nlohmann::json Inspect(const std::string& image) {
-    const Result r = Run("krbinspect card " + Quoted(image));
-    EXPECT_EQ(r.status, 0) << r.err;
-    return nlohmann::json::parse(r.out);
-  }
-
-  fixtures::TempDir dir;
 };
 
 }  // namespace

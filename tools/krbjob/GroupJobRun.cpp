@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <ctime>
 #include <optional>
+#include <set>
 #include <thread>
 
 #include <nlohmann/json.hpp>
@@ -63,9 +64,31 @@ std::vector<Group> ParseGroups(const std::string& option, const std::string& tex
   }
 }
 
+int RunJob(const std::string& command, Session& session, const std::function<bool()>& start,
+           const std::function<std::vector<std::string>()>& files, const nlohmann::json& extra) {
+  MessageLog& log = session.Log();
+  log.StartClock();
+  PZ_StopJob(session.Ctrl());  // as the main window does before every job
+  const bool started = start();
+  if (started) {
+    while (session.Ctrl()->m_JobCtx.IsThreadRunning()) std::this_thread::sleep_for(kJobPoll);
+    PZ_StopJob(session.Ctrl());  // the job-finished handler ends the job
+  }
+  log.WaitUntilPrinted();
+  const bool finished = started && log.Count(WM_JOB_FAILED) == 0 && log.Count(WM_JOB_FINISHED) > 0;
+  nlohmann::json summary = JobSummary(log, finished, started && files ? files() : std::vector<std::string>{});
+  if (extra.is_object()) summary.update(extra);
+  std::printf("%s\n", summary.dump().c_str());
+  std::fflush(stdout);
+  if (!started) std::fprintf(stderr, "%s: the job did not start\n", command.c_str());
+  return finished ? 0 : tools::kExitFailed;
+}
+
 int RunGroupJob(const std::string& command, const std::vector<std::string>& words, GroupJobStart start,
-                uint32_t option) {
-  const tools::Arguments args = tools::ParseArguments(command, words, {"--groups", "--password"}, {});
+                uint32_t option, const GroupJobPlan& plan) {
+  std::set<std::string> valued = {"--groups", "--password"};
+  valued.insert(plan.options.begin(), plan.options.end());
+  const tools::Arguments args = tools::ParseArguments(command, words, valued, {});
   if (args.positional.size() != 1) throw tools::InputError(command + ": expected one SOURCE");
   const std::string* groupsText = args.Value("--groups");
   if (!groupsText) throw tools::InputError(command + ": --groups is needed");
@@ -74,28 +97,20 @@ int RunGroupJob(const std::string& command, const std::vector<std::string>& word
   Session session(args.positional[0], password ? std::optional<std::string>(*password) : std::nullopt);
 
   const std::vector<PZFileInfo> list = ListOf(session.Player());
+  if (plan.check) plan.check(args, list, groups);
   std::vector<GroupJobRequest> requests(groups.size());
   for (size_t i = 0; i < groups.size(); ++i) {
     requests[i].first = groups[i].first;
     requests[i].count = groups[i].count;
     if (groups[i].first < list.size()) requests[i].dirIndex = list[groups[i].first].index;
-    SetRequestPath(requests[i], GroupName(list, groups[i].first));
+    const std::string name = GroupName(list, groups[i].first);
+    const std::string path = plan.path ? plan.path(args, name) : name;
+    if (!SetRequestPath(requests[i], path)) throw tools::InputError(command + ": the output path " + path + " is too long");
   }
-
-  MessageLog& log = session.Log();
-  log.StartClock();
-  PZ_StopJob(session.Ctrl());  // as the main window does before every job
-  const bool started = start(nullptr, requests.data(), static_cast<uint32_t>(requests.size()), option);
-  if (started) {
-    while (session.Ctrl()->m_JobCtx.IsThreadRunning()) std::this_thread::sleep_for(kJobPoll);
-    PZ_StopJob(session.Ctrl());  // the job-finished handler ends the job
-  }
-  log.WaitUntilPrinted();
-  const bool finished = started && log.Count(WM_JOB_FAILED) == 0 && log.Count(WM_JOB_FINISHED) > 0;
-  std::printf("%s\n", JobSummary(log, finished, {}).dump().c_str());
-  std::fflush(stdout);
-  if (!started) std::fprintf(stderr, "%s: the job did not start\n", command.c_str());
-  return finished ? 0 : tools::kExitFailed;
+  return RunJob(
+      command, session,
+      [&] { return start(nullptr, requests.data(), static_cast<uint32_t>(requests.size()), option); },
+      [&] { return plan.files ? plan.files(requests) : std::vector<std::string>{}; });
 }
 
 }  // namespace krbjob
