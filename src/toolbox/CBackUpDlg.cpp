@@ -23,6 +23,7 @@
 #include "viewer/grid/CGridCtrl.h"
 #include "viewer/jobs/GroupRequests.h"
 #include "viewer/main/CDADADADlg.h"
+#include "viewer/settings/SettingsFile.h"
 #include "viewer/table/FileTable.h"
 
 namespace toolbox {
@@ -364,7 +365,8 @@ void CBackUpDlg::OnSaveFile() {
   if (m_main->m_bDeleteMode && !AskAboutLockedRows()) return;
   std::vector<viewer::GridFileInfo>& table = m_main->m_table;
   std::vector<GroupJobRequest>& requests = m_main->NewJobRequests(size_t(m_ListVideo->GetItemCount()));
-  const std::string& folder = m_main->m_settings.folder;
+  // a folder typed into the settings file may lack its separator: the name must not run into it
+  const std::string folder = viewer::WithTrailingSeparator(m_main->m_settings.folder);
   double total = 0;
   int count = 0;
   std::vector<int> chosen;

@@ -17,6 +17,7 @@
 #include "viewer/grid/CGridCtrl.h"
 #include "viewer/jobs/GroupRequests.h"
 #include "viewer/main/CDADADADlg.h"
+#include "viewer/settings/SettingsFile.h"
 
 namespace viewer {
 namespace {
@@ -288,7 +289,7 @@ bool CDADADADlg::RunGroupJob(GroupJobKind kind) {
     recordings += rows.count;
     if (job.jobState) SetUIState(7);
     else DisableForCardJob();
-    m_strJobPath = m_settings.folder + GroupOutputName(first.tChainStart);
+    m_strJobPath = WithTrailingSeparator(m_settings.folder) + GroupOutputName(first.tChainStart);
     FillRequest(requests[groups.size()], first, rows.first, rows.count, m_strJobPath);
     groups.push_back(g);
   }

@@ -1,0 +1,225 @@
+#include <gtest/gtest.h>
+
+#include "controls/list/CColorListCtrl.h"
+#include "controls/skin/CVxSkinButton.h"
+#include "viewer/grid/CGridCtrl.h"
+#include "engine/pz/PZ.h"
+#include "platform/TimeZone.h"
+#include "viewer/jobs/GroupRequests.h"
+#include "viewer/jobs/JobSession.h"
+
+using namespace viewer;
+using jobstest::JobSession;
+
+namespace {
+
+struct Requested {
+  int first, count;
+  std::string path;
+  bool operator==(const Requested&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& os, const Requested& r) {
+  return os << "{" << r.first << ", " << r.count << ", " << r.path << "}";
+}
+
+// The requests a command handed to the engine: they stay in the window until the job's end.
+std::vector<Requested> RequestsOf(const CDADADADlg& w) {
+  std::vector<Requested> out;
+  for (const GroupJobRequest& r : w.m_pJobRequests)
+    if (HasRequestPath(r)) out.push_back({int(r.first), r.count, RequestPath(r)});
+  return out;
+}
+
+std::vector<std::string> ListTexts(const CDADADADlg& w) {
+  std::vector<std::string> texts;
+  for (int g = 0; g < w.FileList()->GetItemCount(); ++g) texts.push_back(w.FileList()->GetItemText(g, 0).toStdString());
+  return texts;
+}
+
+int TickedCount(const CDADADADlg& w) {
+  int n = 0;
+  for (int g = 0; g < w.FileList()->GetItemCount(); ++g) n += w.FileList()->GetCheck(g) ? 1 : 0;
+  return n;
+}
+
+}  // namespace
+
+// Each ticked group is one request from its first row over its recordings, named "G" and its start in
+// the backup folder; the save writes each as one AVI file.
+TEST(GroupJobs, SaveOfTwoTickedGroupsWritesOneAviEach) {
+  platform::ScopedTimeZone zone("UTC0");
+  JobSession s;
+  CDADADADlg& w = s.StartOn(s.MakeGroupedCard("card.img", {2, 1, 2}));
+  ASSERT_EQ(w.FileList()->GetItemCount(), 3);
+  JobSession::Tick(w, {0, 2});
+  w.OnBnClickedSave();
+  EXPECT_EQ(s.chooserTitles, std::vector<std::string>{jobstest::kBackupFolderTitle});
+  EXPECT_EQ(RequestsOf(w), (std::vector<Requested>{{0, 2, s.backupFolder + "G2026-03-14-09-30-00"},
+                                                   {3, 2, s.backupFolder + "G2026-03-14-09-32-00"}}));
+  EXPECT_TRUE(w.m_bJobRunning);
+  EXPECT_FALSE(w.Button(IDC_OPEN)->isEnabled());  // the job's state
+  EXPECT_EQ(TickedCount(w), 0);
+  ASSERT_TRUE(JobSession::WaitForJobEnd(w));
+  ASSERT_EQ(JobSession::FilesIn(s.backupFolder),
+            (std::vector<std::string>{"G2026-03-14-09-30-00.avi", "G2026-03-14-09-32-00.avi"}));
+  EXPECT_EQ(JobSession::FramesOf(s.backupFolder + "G2026-03-14-09-30-00.avi"), 40);
+  EXPECT_EQ(JobSession::FramesOf(s.backupFolder + "G2026-03-14-09-32-00.avi"), 40);
+  EXPECT_TRUE(w.Button(IDC_OPEN)->isEnabled());
+  EXPECT_TRUE(s.boxes.empty());
+}
+
+TEST(GroupJobs, KmlOfATickedGroupIsAWellFormedDocument) {
+  platform::ScopedTimeZone zone("UTC0");
+  JobSession s;
+  CDADADADlg& w = s.StartOn(s.MakeGroupedCard("card.img", {1, 3}));
+  JobSession::Tick(w, {1});
+  w.OnExportKml();
+  EXPECT_EQ(RequestsOf(w), (std::vector<Requested>{{1, 3, s.backupFolder + "G2026-03-14-09-31-00"}}));
+  ASSERT_TRUE(JobSession::WaitForJobEnd(w));
+  ASSERT_EQ(JobSession::FilesIn(s.backupFolder), std::vector<std::string>{"G2026-03-14-09-31-00.kml"});
+  const std::string kml = s.backupFolder + "G2026-03-14-09-31-00.kml";
+  EXPECT_TRUE(JobSession::WellFormed(kml));
+  EXPECT_NE(JobSession::Run("cat '" + kml + "'").find("<coordinates>"), std::string::npos);
+  EXPECT_TRUE(w.isEnabled());
+}
+
+// The delete asks first; OK removes exactly the ticked group's recordings from the card, Cancel
+// leaves the card, the ticks and the delete mode as they were before the command.
+TEST(GroupJobs, DeleteRemovesTheTickedGroupFromTheCardAfterTheQuestion) {
+  platform::ScopedTimeZone zone("UTC0");
+  for (const int answer : {controls::IDOK, controls::IDCANCEL}) {
+    SCOPED_TRACE(answer);
+    JobSession s;
+    const std::string card = s.MakeGroupedCard("card.img", {2, 1, 2});
+    CDADADADlg& w = s.StartOn(card);
+    s.answer = answer;
+    JobSession::MakeCurrent(w, 5);
+    JobSession::Tick(w, {1});
+    w.OnDeleteGroups();
+    ASSERT_EQ(s.boxes, std::vector<std::string>{"Sure to delete it ?"});
+    if (answer == controls::IDCANCEL) {
+      EXPECT_FALSE(w.m_bDeleteMode);
+      EXPECT_FALSE(w.m_bJobRunning);
+      EXPECT_EQ(TickedCount(w), 0);
+      EXPECT_EQ(w.m_table.size(), 5u);
+      continue;
+    }
+    EXPECT_EQ(RequestsOf(w), (std::vector<Requested>{{2, 1, s.backupFolder + "G2026-03-14-09-31-00"}}));
+    // the recording that was current is the fourth once the one before it has gone
+    EXPECT_EQ(w.m_nReselectRow, 3);
+    ASSERT_TRUE(JobSession::WaitForJobEnd(w));
+    EXPECT_FALSE(w.m_bDeleteMode);
+    // the table is the card's again: the group of 09:31 is gone, the others stay
+    ASSERT_EQ(w.m_table.size(), 4u);
+    EXPECT_EQ(ListTexts(w).size(), 2u);
+    for (const GridFileInfo& row : w.m_table) EXPECT_NE(FormatLocalTime(row.tStart, "%H:%M"), "09:31");
+    EXPECT_EQ(w.m_nCurFileRow, 4);
+  }
+}
+
+// Unlocking a ticked locked group clears the locks of its recordings on the card and no other lock.
+TEST(GroupJobs, UnlockClearsTheTickedGroupsLocksOnTheCard) {
+  platform::ScopedTimeZone zone("UTC0");
+  JobSession s;
+  const std::string card = s.MakeGroupedCard("card.img", {1, 2, 1}, {1, 2, 3});
+  CDADADADlg& w = s.StartOn(card);
+  ASSERT_EQ(ListTexts(w), (std::vector<std::string>{"001", "002 -Locked", "003 -Locked"}));
+  JobSession::Tick(w, {1});
+  w.OnUnlock();
+  EXPECT_EQ(s.boxes, std::vector<std::string>{"Sure to unlock it ?"});
+  EXPECT_EQ(RequestsOf(w), (std::vector<Requested>{{1, 2, s.backupFolder + "G2026-03-14-09-31-00"}}));
+  // the mark goes with the job
+  EXPECT_EQ(ListTexts(w)[1], "002");
+  ASSERT_TRUE(JobSession::WaitForJobEnd(w));
+  EXPECT_EQ(JobSession::LockWord(card, 1), 0);
+  EXPECT_EQ(JobSession::LockWord(card, 2), 0);
+  EXPECT_EQ(JobSession::LockWord(card, 3), fixtures::kLockManual);
+  EXPECT_EQ(ListTexts(w), (std::vector<std::string>{"001", "002", "003 -Locked"}));
+}
+
+// The repair command (the tool box's and the Repair Video button's) keeps only the repairable groups
+// ticked; the repaired recording plays again.
+TEST(GroupJobs, RepairOfARepairableGroupGivesTheRecordingItsFrames) {
+  platform::ScopedTimeZone zone("UTC0");
+  JobSession s;
+  const std::string card = s.MakeGroupedCard("card.img", {1, 1}, {}, {1});
+  CDADADADlg& w = s.StartOn(card);
+  ASSERT_EQ(ListTexts(w), (std::vector<std::string>{"001", "002 -Repairable"}));
+  JobSession::Tick(w, {0, 1});
+  w.m_bRepairMode = true;
+  w.OnBnClickedSave();
+  w.m_bRepairMode = false;
+  EXPECT_TRUE(s.chooserTitles.empty());  // a repair writes on the card only
+  EXPECT_EQ(RequestsOf(w), (std::vector<Requested>{{1, 1, s.backupFolder + "G2026-03-14-09-31-00"}}));
+  EXPECT_TRUE(w.m_bRepairRunning);
+  ASSERT_TRUE(JobSession::WaitForJobEnd(w));
+  EXPECT_FALSE(w.m_bRepairRunning);
+  ASSERT_EQ(w.m_table.size(), 2u);
+  EXPECT_FALSE(w.m_table[1].Repairable());
+  EXPECT_GT(w.m_table[1].dDuration, 0);
+  EXPECT_EQ(ListTexts(w), (std::vector<std::string>{"001", "002"}));
+}
+
+// Which commands open the backup dialog instead of starting a job, and in which mode.
+TEST(GroupJobs, WithoutASuitableTickTheBackupDialogOpensInTheCommandsMode) {
+  struct Case {
+    const char* name;
+    std::vector<int> ticks;
+    void (CDADADADlg::*command)();
+    bool repair;
+    const char* title;
+  } cases[] = {
+      {"save, nothing ticked", {}, &CDADADADlg::OnBnClickedSave, false, "BackUp"},
+      {"save, only a repairable group", {1}, &CDADADADlg::OnBnClickedSave, false, "BackUp"},
+      {"KML, nothing ticked", {}, &CDADADADlg::OnExportKml, false, "Output KML"},
+      {"KML, only a repairable group", {1}, &CDADADADlg::OnExportKml, false, "Output KML"},
+      {"delete, nothing ticked", {}, &CDADADADlg::OnDeleteGroups, false, "Delete"},
+      {"unlock, nothing ticked", {}, &CDADADADlg::OnUnlock, false, "UnLock"},
+      {"repair, only a plain group", {0}, &CDADADADlg::OnBnClickedSave, true, "Repair"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    JobSession s;
+    CDADADADlg& w = s.StartOn(s.MakeGroupedCard("card.img", {1, 1}, {}, {1}));
+    JobSession::MakeCurrent(w, 1);
+    JobSession::Tick(w, c.ticks);
+    s.InBackupDialog([](toolbox::CBackUpDlg& dialog) { dialog.close(); });
+    w.m_bRepairMode = c.repair;
+    (w.*c.command)();
+    w.m_bRepairMode = false;
+    EXPECT_EQ(s.backupTitles, std::vector<std::string>{c.title});
+    EXPECT_TRUE(w.m_pJobRequests.empty() || RequestsOf(w).empty());
+    EXPECT_FALSE(w.m_bJobRunning);
+    // a dialog closed without a job leaves no mode behind for the next command
+    EXPECT_FALSE(w.m_bDeleteMode || w.m_bUnlockMode || w.m_bKmlMode);
+    EXPECT_TRUE(s.boxes.empty());
+  }
+}
+
+// A job the engine does not start (here: a request without its output path, which it refuses)
+// leaves the window as before the job, says so, and waits for nothing.
+TEST(GroupJobs, AJobThatDoesNotStartPutsTheWindowBack) {
+  JobSession s;
+  CDADADADlg& w = s.StartOn(s.MakeGroupedCard("card.img", {2, 1}));
+  w.NewJobRequests(1);
+  w.m_bDeleteMode = true;
+  EXPECT_FALSE(w.StartGroupJob(false, 1, 4.0));
+  EXPECT_EQ(s.boxes, std::vector<std::string>{"The job could not be started."});
+  EXPECT_FALSE(w.m_bJobRunning);
+  EXPECT_FALSE(w.m_bDeleteMode);
+  EXPECT_TRUE(w.m_pJobRequests.empty());
+  for (int id : {int(IDC_OPEN), int(IDC_PLAY), int(IDC_SAVE), int(IDC_TOOLBOX)}) EXPECT_TRUE(w.Button(id)->isEnabled()) << id;
+  EXPECT_TRUE(w.FileList()->isEnabled());
+  EXPECT_TRUE(w.Grid()->isEnabled());
+  EXPECT_EQ(w.m_table.size(), 3u);  // not reloaded
+}
+
+TEST(GroupJobs, DoubleClickWithoutACurrentRecordingPlaysNothing) {
+  JobSession s;
+  CDADADADlg& w = s.StartOn(s.MakeGroupedCard("card.img", {2, 1}));
+  w.m_nCurFileRow = 0;
+  w.OnDblclkFileList();
+  EXPECT_TRUE(w.FileList()->isEnabled());
+  EXPECT_FALSE(PZ_IsPlaying(w.Player()));
+}
