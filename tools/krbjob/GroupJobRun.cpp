@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <filesystem>
 #include <optional>
 #include <set>
 #include <thread>
@@ -46,6 +47,18 @@ const char* const kGroupJobOptionsHelp =
     "--groups F:C,...     the groups: first list index and count of recordings each, in the order\n"
     "                     krbjob list shows (a group may run past the list's end)\n"
     "--password TEXT      the card's password";
+
+std::string OutFolder(const std::string& command, const tools::Arguments& args) {
+  const std::string* out = args.Value("--out");
+  if (!out || out->empty()) throw tools::InputError(command + ": --out DIR is needed");
+  std::error_code ec;
+  if (!std::filesystem::is_directory(*out, ec)) throw tools::InputError(command + ": --out " + *out + " is not a folder");
+  return *out;
+}
+
+std::string InOutFolder(const tools::Arguments& args, const std::string& groupName) {
+  return *args.Value("--out") + "/" + groupName;
+}
 
 std::vector<Group> ParseGroups(const std::string& option, const std::string& text) {
   std::vector<Group> groups;

@@ -17,6 +17,12 @@
 
 namespace krbjob {
 
+// The existing folder --out names, as the windows pass an existing folder: InputError for none, an
+// empty one or one that is no folder.
+std::string OutFolder(const std::string& command, const tools::Arguments& args);
+// The main window's request path of a group: the folder, then "/" and the group's name.
+std::string InOutFolder(const tools::Arguments& args, const std::string& groupName);
+
 // A PZ_ group-job function: (ignored, requests, count, option).
 using GroupJobStart = bool (*)(const void*, const GroupJobRequest*, uint32_t, uint32_t);
 

@@ -52,15 +52,13 @@ std::vector<std::string> Documents(const std::string& prefix, const std::vector<
 int GpsLog(const std::vector<std::string>& words) {
   const tools::Arguments args = tools::ParseArguments("gpslog", words, {"--out", "--blocks", "--password"}, {});
   if (args.positional.size() != 1) throw tools::InputError("gpslog: expected one IMAGE");
-  const std::string* out = args.Value("--out");
-  if (!out || out->empty()) throw tools::InputError("gpslog: --out DIR is needed");
-  if (!std::filesystem::is_directory(*out)) throw tools::InputError("gpslog: --out " + *out + " is not a folder");
+  const std::string out = krbjob::OutFolder("gpslog", args);
   const std::string* password = args.Value("--password");
   krbjob::Session session(args.positional[0], password ? std::optional<std::string>(*password) : std::nullopt);
   if (session.Kind() != krbjob::SourceKind::Card) throw tools::InputError("gpslog: " + args.positional[0] + " is no card image");
 
   const std::vector<GPSLOG_LIST> blocks = ChooseBlocks(args);
-  const std::string prefix = *out + "/";
+  const std::string prefix = out + "/";
   nlohmann::json chosen = nlohmann::json::array();
   for (const GPSLOG_LIST& b : blocks) chosen.push_back(BlockJson(b));
   return krbjob::RunJob(

@@ -8,18 +8,6 @@
 
 namespace {
 
-// The folder the documents go into exists, as the windows pass an existing folder.
-void ExistingFolder(const tools::Arguments& args, const std::vector<PZFileInfo>&, const std::vector<krbjob::Group>&) {
-  const std::string* out = args.Value("--out");
-  if (!out || out->empty()) throw tools::InputError("kml: --out DIR is needed");
-  if (!std::filesystem::is_directory(*out)) throw tools::InputError("kml: --out " + *out + " is not a folder");
-}
-
-// The main window's request path: the folder, then "/" and the group's name.
-std::string InFolder(const tools::Arguments& args, const std::string& groupName) {
-  return *args.Value("--out") + "/" + groupName;
-}
-
 std::vector<std::string> Documents(const std::vector<GroupJobRequest>& requests) {
   std::vector<std::string> files;
   for (const GroupJobRequest& r : requests) {
@@ -32,8 +20,10 @@ std::vector<std::string> Documents(const std::vector<GroupJobRequest>& requests)
 int Kml(const std::vector<std::string>& words) {
   krbjob::GroupJobPlan plan;
   plan.options = {"--out"};
-  plan.check = ExistingFolder;
-  plan.path = InFolder;
+  plan.check = [](const tools::Arguments& args, const std::vector<PZFileInfo>&, const std::vector<krbjob::Group>&) {
+    krbjob::OutFolder("kml", args);
+  };
+  plan.path = krbjob::InOutFolder;
   plan.files = Documents;
   return krbjob::RunGroupJob("kml", words, PZ_KMLByGroup, 3, plan);
 }

@@ -82,14 +82,10 @@ int SaveAvi(const std::vector<std::string>& words) {
   krbjob::GroupJobPlan plan;
   plan.options = {"--out", "--option"};
   plan.check = [&](const tools::Arguments& a, const std::vector<PZFileInfo>&, const std::vector<krbjob::Group>&) {
-    const std::string* out = a.Value("--out");
-    if (!out || out->empty()) throw tools::InputError("save-avi: --out DIR is needed");
-    std::error_code ec;
-    if (!fs::is_directory(*out, ec)) throw tools::InputError("save-avi: --out " + *out + " is not a folder");
+    krbjob::OutFolder("save-avi", a);
     started = fs::file_time_type::clock::now();
   };
-  // the main window's request path: the folder, then "/" and the group's name
-  plan.path = [](const tools::Arguments& a, const std::string& groupName) { return *a.Value("--out") + "/" + groupName; };
+  plan.path = krbjob::InOutFolder;
   plan.files = [&](const std::vector<GroupJobRequest>& requests) { return SavedFiles(requests, started); };
   const AnsweredBoxes boxes;
   return krbjob::RunGroupJob("save-avi", words, PZ_SaveByGroup, option, plan);
