@@ -25,6 +25,7 @@
 #include "fixtures/SparseImage.h"
 #include "platform/ProgramFile.h"
 #include "platform/profile/PrivateProfile.h"
+#include "storage/cardwriter/UiServices.h"
 #include "toolbox/CBackUpDlg.h"
 #include "viewer/main/MainWindowSession.h"
 #include "viewer/settings/FolderChooser.h"
@@ -32,9 +33,11 @@
 
 namespace jobstest {
 
-// The folder choosers' titles in English.
+// The folder choosers' titles, in English and as texts of the string table.
 constexpr const char* kBackupFolderTitle = "Select the backup folder";
 constexpr const char* kOutputFolderTitle = "Select the output folder";
+constexpr uint32_t kBackupFolderTitleId = 335;
+constexpr uint32_t kOutputFolderTitleId = 255;
 
 class JobSession : public viewertest::MainWindowSession {
  public:
@@ -49,10 +52,14 @@ class JobSession : public viewertest::MainWindowSession {
     std::filesystem::create_directories(csvFolder);
     viewer::SetChooser([this](const viewer::ChooserRequest& request) -> std::optional<std::string> {
       chooserTitles.push_back(request.title);
-      if (request.save) return saveAnswer;
+      if (request.save) {
+        saveProposals.push_back(request.start);
+        return saveAnswer;
+      }
       if (!request.folder) return std::nullopt;
-      if (request.title == kBackupFolderTitle) return backupAnswer;
-      if (request.title == kOutputFolderTitle) return csvAnswer;
+      // the titles in the UI language of the moment
+      if (request.title == GetLangString(kBackupFolderTitleId)) return backupAnswer;
+      if (request.title == GetLangString(kOutputFolderTitleId)) return csvAnswer;
       return std::nullopt;
     });
     backupAnswer = backupFolder;
@@ -183,6 +190,7 @@ class JobSession : public viewertest::MainWindowSession {
   std::string backupFolder, csvFolder;
   std::optional<std::string> backupAnswer, csvAnswer, saveAnswer;
   std::vector<std::string> chooserTitles;
+  std::vector<std::string> saveProposals;  // what the file choosers proposed
   std::vector<std::string> backupTitles;
   std::unique_ptr<QTimer> poll;
   int answer = controls::IDOK;
