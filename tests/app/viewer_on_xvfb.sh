@@ -20,12 +20,12 @@ program=$1 shot=$2 work=$3
 cd "$work"
 "$program" >"$work/program.log" 2>&1 &
 pid=$!
-window=$(xdotool search --sync --onlyvisible --name "KRB series Viewer" | head -n 1)
+window=$(xdotool search --sync --onlyvisible --name "^KRBViewer$" | head -n 1)
 sleep 3  # the table build and the first frame
 eval "$(xdotool getwindowgeometry --shell "$window")"
 ffmpeg -loglevel error -y -f x11grab -video_size "${WIDTH}x${HEIGHT}" -i "$DISPLAY+$X,$Y" -frames:v 1 "$shot"
-# the Exit button sits at the top right of the title area
-xdotool mousemove --window "$window" $((WIDTH - 116 + 52 + 8)) 8 click 1
+# the Exit button sits 50 pixels from the right edge of the title area
+xdotool mousemove --window "$window" $((WIDTH - 50 + 8)) 8 click 1
 for _ in $(seq 1 100); do
   if ! kill -0 "$pid" 2>/dev/null; then break; fi
   sleep 0.1

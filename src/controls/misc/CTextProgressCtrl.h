@@ -22,6 +22,7 @@ class CTextProgressCtrl : public QWidget {
   void SetBarColor(platform::COLORREF c) { bar_ = c; }
   void SetTextColor(platform::COLORREF c) { text_ = c; }
   void SetBarTextColor(platform::COLORREF c) { barText_ = c; }
+  void SetBkColor(platform::COLORREF c) { background_ = c; }
   void SetWindowText(const QString& text);
   QString GetWindowText() const { return caption_; }
   int FilledWidth() const;

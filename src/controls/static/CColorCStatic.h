@@ -67,6 +67,10 @@ class CColorCStatic : public QWidget, public platform::VideoView {
   // right click does before showing it; returns the pop-up to show.
   QMenu* PrepareContextMenu();
 
+  // Takes the view's geometry for the play thread now: a view that is not shown yet gets no move or
+  // resize events, and the window that lays it out calls this after moving it.
+  void KeepGeometry();
+
   // The video view, from any thread.
   platform::RECT ClientRectOnScreen() const override;
   platform::SIZE ScreenSize() const override;
@@ -85,7 +89,6 @@ class CColorCStatic : public QWidget, public platform::VideoView {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  void KeepGeometry();  // the copies the play thread reads
   void BuildMenu();
   QAction* Add(QMenu* menu, int id);
   void SetEnabledIf(int id, int enable);  // 1 enabled, 0 greyed, -1 unchanged

@@ -22,6 +22,7 @@
 #include "controls/dialog/Window.h"
 #include "controls/list/CColorListCtrl.h"
 #include "controls/message/WindowMessages.h"
+#include "controls/misc/CLabelHyperLink.h"
 #include "controls/misc/CTextProgressCtrl.h"
 #include "controls/skin/CVxSkinButton.h"
 #include "controls/skin/SkinResources.h"
@@ -33,6 +34,7 @@
 #include "viewer/about/CAboutDlg.h"
 #include "viewer/app/CDADADAApp.h"
 #include "viewer/grid/CGridCtrl.h"
+#include "viewer/timers/QtTimerBackend.h"
 
 namespace viewer {
 namespace {
@@ -56,7 +58,15 @@ constexpr int kAboutShortcut = Qt::Key_I;
 
 }  // namespace
 
-CDADADADlg::CDADADADlg(QWidget* parent) : controls::CVxSkinDialog(parent), m_p_ui_set(&BuildUiSetRecord()) {
+CDADADADlg::CDADADADlg(QWidget* parent)
+    : controls::CVxSkinDialog(parent), m_layout(this), m_p_ui_set(m_layout.Record()) {
+  SetTimerBackend(std::make_unique<QtTimerBackend>());
+  // the grid and the list take part in the layout; the side windows until they are switched on
+  m_layout.grid.SetEnabled(1);
+  m_layout.list.SetEnabled(1);
+  m_layout.map.SetEnabled(0);
+  m_layout.gsensor.SetEnabled(0);
+  ClearGpsValEntry(&m_gpsFix);
   m_icon = controls::LoadIconResource(kProgramIcon).scaled(kIconPixels, kIconPixels, Qt::KeepAspectRatio,
                                                            Qt::SmoothTransformation);
   m_table.reserve(kFileTableRows);
@@ -99,6 +109,8 @@ bool CDADADADlg::OnInitDialog() {
   m_view[0]->SetOwner(this);
   m_view[0]->SetBorderColor(m_p_ui_set->videoFrame);
   m_view[1]->SetOwner(this);
+  // the player feeds the first view only, and no layout places the second: it stays out of sight
+  m_view[1]->hide();
 
   InitListAndGrid();
   SetUIState(0);
@@ -106,7 +118,7 @@ bool CDADADADlg::OnInitDialog() {
   SetBackground(kBackground);
   const UiPlace& start = m_p_ui_set->window;
   setGeometry(start.x, start.y, start.width, start.height);
-  PlaceControls();
+  m_layout.Setup(this);
 
   m_bPaused = false;
   m_bDeleteMode = m_bUnlockMode = m_bRepairRunning = m_bKmlMode = false;
@@ -118,6 +130,7 @@ bool CDADADADlg::OnInitDialog() {
 
   InitPositionSlider();
   InitVolumeSlider();
+  m_layout.Relayout(false);
   m_bFullScreen = false;
 
   m_pPlayer = PZ_CreatePlayer(m_pCtrl[0]);
@@ -139,6 +152,16 @@ bool CDADADADlg::OnInitDialog() {
   ScanAndOpenAtStartup();
 
   m_list->setFocus();
+  // the frame-back button, the speed buttons and the repeat button have no place in this layout
+  m_frameBack->hide();
+  for (int id : {int(IDC_SPEED_MILES), int(IDC_SPEED_KMH)}) Button(id)->hide();
+  OnViewSizeChange(2);
+  for (int id : {int(IDC_VIEW_MODE1), int(IDC_VIEW_MODE2), int(IDC_VIEW_MODE0)}) {
+    Button(id)->hide();
+    Button(id)->setEnabled(false);
+  }
+  m_layout.map.SetEnabled(1);
+  m_layout.Relayout(false);
   CreateFonts();
   m_checkAll.MoveToLayout(this, m_nViewMode);
   FitToScreen();
@@ -170,8 +193,11 @@ void CDADADADlg::InitPositionSlider() {
   m_nCurFrame = 0;
   m_position->SetRange(0, 0);
   m_position->SetPos(0);
+  m_nFirstFrame = m_nLastFrame = 0;
   m_position->setVisible(m_p_ui_set->positionSlider == 1);
+  m_bDrag = false;
   m_position->Enable(false);
+  m_layout.slider.CalcRect();
 }
 
 void CDADADADlg::InitVolumeSlider() {
@@ -182,10 +208,12 @@ void CDADADADlg::InitVolumeSlider() {
   m_volume->SetPos(10);
   m_volume->SetPageSize(25);
   m_volumeIcon->setPixmap(QPixmap::fromImage(controls::LoadIconResource(191).scaled(16, 16)));
-  m_volumeIcon->setGeometry(width() - 120, 716, 16, 16);
+  m_volumeIcon->setGeometry(m_layout.body.GetWidth() - 120, 716, 16, 16);
   m_smallIcon->setPixmap(QPixmap::fromImage(m_icon.scaled(20, 20, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
   m_smallIcon->setGeometry(6, 6, 20, 20);
 }
+
+QWidget* CDADADADlg::Link() const { return m_link; }
 
 controls::CVxSkinButton* CDADADADlg::Button(int id) const {
   if (id >= IDC_RUNTIME_FIRST && id < IDC_RUNTIME_FIRST + kRunTimeButtons && id != IDC_FRAME_BACK)
@@ -220,6 +248,7 @@ void CDADADADlg::WindowProc(const platform::Message& message) {
       OnJobFinished();
       break;
     default:
+      OnEngineMessage(message);
       break;
   }
 }
@@ -228,13 +257,27 @@ void CDADADADlg::OnCommand(uint16_t id, uint16_t code) {
   if (code != controls::BN_CLICKED) return;
   if (OnJobCommand(id)) return;
   switch (id) {
-    case IDC_OPEN: OnBnClickedOpen(); break;
-    case IDC_PLAY: OnBnClickedPlay(); break;
-    case IDC_STOP: OnBnClickedStop(); break;
+    case IDC_OPEN: case controls::ID_MENU_OPEN: OnBnClickedOpen(); break;
+    case IDC_STOP: case controls::ID_MENU_STOP: OnBnClickedStop(); break;
+    case IDC_PLAY: case controls::ID_MENU_PAUSE: case controls::ID_FULL_PAUSE: OnBnClickedPlay(); break;
+    case IDC_FORWARD: case controls::ID_MENU_FASTPLAY: case controls::ID_FULL_FASTPLAY: OnBnClickedFast(); break;
+    case IDC_BACKWARD: case controls::ID_MENU_SLOWPLAY: case controls::ID_FULL_SLOWPLAY: OnBnClickedRewind(); break;
+    case IDC_SLOW: OnBnClickedSlow(); break;
+    case IDC_NEXT: OnBnClickedNext(); break;
+    case IDC_PREVIOUS: OnBnClickedPrev(); break;
+    // both windows with this id step one frame back: the dispatch reaches that command first
+    case IDC_FRAME_BACK: OnBnClickedFrameBack(); break;
+    case IDC_VIEW_SIZE: OnBnClickedViewSize(); break;
+    case controls::ID_MENU_CH1: case controls::ID_FULL_CH1: OnChannelCh1(); break;
+    case controls::ID_MENU_CH2: case controls::ID_FULL_CH2: OnChannelCh2(); break;
+    case controls::ID_MENU_CH1CH2: case controls::ID_FULL_CH1CH2: OnChannelCh1Ch2(); break;
+    case controls::ID_FULL_RATIO: OnRatio(); break;
     case IDC_EXIT: done(controls::IDOK); break;
     case IDC_MINIMISE: showMinimized(); break;
     case IDC_SELECT_ALL: OnCheckAllGroups(); break;
-    default: break;
+    default:
+      if (id >= IDC_RUNTIME_FIRST && id <= IDC_RUNTIME_END) OnButtonRange(id);
+      break;
   }
 }
 
@@ -244,6 +287,13 @@ void CDADADADlg::OnNotify(const platform::Message& message) {
   switch (message.lParam) {
     case GVN_SELCHANGING:
       if (item) m_bGridHeaderSel = item->iRow == 0;
+      break;
+    case GVN_SELCHANGED:
+      if (item && item->iRow >= 1 && item->iRow <= int(m_table.size())) {
+        const int former = m_nCurFileRow;
+        m_nCurFileRow = item->iRow;
+        ChangeFileRow(former);
+      }
       break;
     case NM_CLICK: OnLButtonDownGrid(); break;
     case NM_DBLCLK: OnLDButtonDownGrid(); break;
@@ -307,6 +357,7 @@ void CDADADADlg::OnPaint(QPainter& painter) {
   painter.setFont(m_fontText);
   QFontMetrics metrics(m_fontText);
   painter.drawText(kTitlePlace + QPoint(0, metrics.ascent()), kWindowTitle);
+  if (m_nViewMode == 0) PaintTimeStrip(painter);
 }
 
 void CDADADADlg::FitToScreen() {
@@ -314,8 +365,10 @@ void CDADADADlg::FitToScreen() {
   if (!screen) return;
   const QSize full = screen->availableGeometry().size();
   if (width() <= full.width() && height() <= full.height()) return;
+  m_nCutX = std::max(width() - full.width(), 0);
+  m_nCutY = std::max(height() - full.height(), 0);
   setGeometry(0, 0, std::min(width(), full.width()), std::min(height(), full.height()));
-  PlaceControls();
+  m_layout.Relayout(false);
 }
 
 bool CDADADADlg::CheckPasswordText(const std::string& text) {
@@ -335,6 +388,7 @@ void CDADADADlg::UpdateLangText() {
   for (int c = 0; c < int(std::size(kColumnTexts)); ++c)
     m_list->headerItem()->setText(c, QString::fromStdString(GetLangString(kColumnTexts[c])));
   (void)kTextSpeed;  // the speed label comes with the GPS panel
+  m_checkAll.MoveToLayout(this, m_nViewMode);
   if (!PZ_IsOpen(m_pPlayer) || !m_bPasswordOK) return;
   m_nLastFileIdx = -1;
   m_list->DeleteAllItems();

@@ -2,12 +2,14 @@
 // CDADADADlg.cpp (construction, initialisation, system messages, painting, destruction),
 // DADADADlgTemplate.cpp (its controls and their first places), DADADADlgSource.cpp (opening a card,
 // a folder or files), DADADADlgTable.cpp (the table of recordings, the grid and the list),
-// DADADADlgSettings.cpp (the settings file), DADADADlgStates.cpp (control states, closing a source),
-// DADADADlgPlayback.cpp (the play and stop commands the opening uses), DADADADlgJobs.cpp (the group
-// jobs from the ticked groups and the double click that plays a group), DADADADlgCsv.cpp (the CSV list
-// of the table), DADADADlgSnapshot.cpp (the snapshot command). The side windows (the GPS
-// panel, the map and acceleration windows, the update check) plug in where the initialisation
-// leaves their steps out.
+// DADADADlgSettings.cpp (the settings file), DADADADlgStates.cpp (control states, closing a source,
+// the group jobs' feedback), DADADADlgPlayback.cpp (the commands), DADADADlgStepping.cpp (the timers
+// and the speed stepping), DADADADlgViews.cpp (view size, channels, ratio, rotation),
+// DADADADlgMessages.cpp (the engine's and the sliders' messages, the per-frame update),
+// DADADADlgJobs.cpp (the group jobs from the ticked groups and the double click that plays a group),
+// DADADADlgCsv.cpp (the CSV list of the table), DADADADlgSnapshot.cpp (the snapshot command); the
+// layout objects are in viewer/layout. The side windows (the GPS panel, the map and acceleration
+// windows, the update check) plug in where the initialisation leaves their steps out.
 #pragma once
 
 #include <sys/types.h>
@@ -26,11 +28,14 @@
 #include "controls/static/CStaticCheck.h"
 #include "engine/ctrl/GpsValEntry.h"
 #include "engine/jobs/GroupJobRequest.h"
+#include "engine/jobs/kml/GpsLogList.h"
 #include "platform/Message.h"
+#include "viewer/layout/CObjLayout.h"
 #include "viewer/layout/UiSetRecord.h"
 #include "viewer/settings/SettingsFile.h"
 #include "viewer/source/CSourcegetDlg.h"
 #include "viewer/table/FileTable.h"
+#include "viewer/timers/TimerBackend.h"
 
 class PZCtrl;
 class MediaPlayCtrl;
@@ -50,6 +55,9 @@ namespace viewer {
 
 class CGridCtrl;
 struct TableBuildJob;
+
+// Marks a fix empty: no frame, not valid, every value -1.
+void ClearGpsValEntry(_GpsValEntry* fix);
 
 // The callback the engine asks about recordings: id 1 keeps a recording whose header carries the
 // build's owner id; every other question (id 0: a key for an enciphered recording) gets none.
@@ -76,7 +84,23 @@ enum MainControlId : int {
   IDC_POSITION = 1088, IDC_VOLUME = 1090, IDC_LINK = 1136, IDC_INFO = 1160, IDC_SELECT_ALL = 1032,
   IDC_RUNTIME_FIRST = 1112, IDC_TEXT_FIELD = 300,
 };
-constexpr int kRunTimeButtons = 16;
+// The run-time command buttons (1127 is also the dialog's own frame-back button).
+enum RunTimeId : int {
+  IDC_DELETE = 1112, IDC_UNLOCK = 1113, IDC_GRAPH_BUTTON = 1114, IDC_MAP_BUTTON = 1115, IDC_VIEW_MODE0 = 1116,
+  IDC_VIEW_MODE1 = 1117, IDC_VIEW_MODE2 = 1118, IDC_SPEED_MILES = 1119, IDC_SPEED_KMH = 1120, IDC_REPAIR = 1121,
+  IDC_MAP_ITEM = 1122, IDC_GRAPH_ITEM = 1123, IDC_KML = 1124, IDC_CSV = 1125, IDC_ROTATE = 1126, IDC_REPEAT = 1127,
+  IDC_RUNTIME_END = 1128,
+};
+constexpr int kRunTimeButtons = kRunTimeButtonCount;
+// The index of a run-time button among the sixteen.
+constexpr int RunTimeIndex(int id) { return id - int(IDC_RUNTIME_FIRST); }
+
+// The window timers.
+enum MainTimerId : int {
+  kTimerBackward = 0, kTimerForward = 1, kTimerSlow = 2, kTimerRelayout = 3, kTimerGpsTimeout = 4,
+};
+// The menu and command ids of the side windows and the channels (the video view's menu).
+constexpr int ID_MENU_RATIO = 32822;
 
 class CDADADADlg : public controls::CVxSkinDialog,
                    public controls::VideoViewOwner,
@@ -161,14 +185,73 @@ class CDADADADlg : public controls::CVxSkinDialog,
   bool Get_FolderPath();
   std::string SelectCsvFolder();
 
-  // ---- states and playback used here
+  // ---- control states, closing a source, job feedback
   void SetUIState(int state, int flag = 0);
   void EnableSideAndViews(bool on);
   void CloseSource();
+  void OnJobProgress();
+  void OnJobFailed(int code);
+  void OnRepairDone();
+  void OnJobStarted();
+  bool ExportKmlByGpsLog(std::vector<GPSLOG_LIST> blocks);
+
+  // ---- playback commands
   void OnBnClickedPlay();
   void OnBnClickedStop();
+  void OnBnClickedFast() { SetStepMode(1); }
+  void OnBnClickedRewind() { SetStepMode(2); }
+  void OnBnClickedSlow() { SetStepMode(3); }
+  void OnBnClickedNext();
+  void OnBnClickedPrev();
+  void OnBnClickedFrameBack();
+  void OnButtonRange(int id);
   void UpdatePlayButton();
+  void SetPaused(bool paused);
+  void ChangeFileRow(int formerRow);
+  int PlayIndex(int index);
+  int GetCurrentGroup() const { return CurrentGroup(); }
+
+  // ---- stepping and timers
+  void SetStepMode(int direction);
+  void ResetStepMode(bool clear);
+  void OnTimer(int id);
+  void SetTimer(int id, int intervalMs);
+  void KillTimer(int id);
+  bool TimerRunning(int id) const;
+  int TimerInterval(int id) const;
+  void StopStepTimers();
+  // The window's timers from now on (tests give timers that move only when told to).
+  void SetTimerBackend(std::unique_ptr<TimerBackend> backend);
+
+  // ---- views
+  void OnBnClickedViewSize();
+  void OnChannelCh1();
+  void OnChannelCh2();
+  void OnChannelCh1Ch2();
+  void OnViewSizeChange(int mode);
+  void OnRatio();
+  void OnRotate180();
+  void NextDisplayMode();
+  void Relayout(bool dock) { m_layout.Relayout(dock); }
+  CObjLayout& Layout() { return m_layout; }
+
+  // ---- engine messages, position and sliders
+  void OnPlayEnd();
+  void OnPlayNext(int index);
+  void OnPlayPauseRequest(intptr_t request);
+  void OnEnableFileList();
+  void OnDisableFileList();
+  void OnPlayPos(int frame);
+  void OnFileOpened(int frameCount);
+  void OnFileInfo();
   void UpdateFramePos(int frame);
+  void UpdateOverlayPos();
+  void DrawTimeStrip();
+  std::string DrawTimeText() const;
+  void OnSliderDown(int id, int position);
+  void OnSliderMoving(int id, int position);
+  void OnSliderMoved(int id, int position);
+  int MoveToFilePos(int group, int row, int frame);
 
   // ---- what other windows read
   PZCtrl* FirstController() const { return m_pCtrl[0]; }
@@ -178,6 +261,26 @@ class CDADADADlg : public controls::CVxSkinDialog,
   controls::CColorListCtrl* FileList() const { return m_list; }
   controls::CVxSkinButton* Button(int id) const;
   const std::vector<GridFileInfo>& Table() const { return m_table; }
+  controls::CVxSkinButton* RunTimeButton(int index) const {
+    return index >= 0 && index < kRunTimeButtons ? m_runTime[size_t(index)] : nullptr;
+  }
+  controls::CColorCStatic* View(int channel) const { return m_view[size_t(channel & 1)]; }
+  controls::CTextProgressCtrl* Progress() const { return m_progress; }
+  controls::CBitmapSlider* PositionSlider() const { return m_position; }
+  controls::CBitmapSlider* VolumeSlider() const { return m_volume; }
+  QLabel* VolumeIcon() const { return m_volumeIcon; }
+  QWidget* Link() const;
+  controls::CInfoView* InfoView() const { return m_info; }
+  // The side windows as the layout places them (null while they do not exist), and whether the map
+  // panel has ever been on; the side windows set them.
+  QWidget* MapWindowWidget() const { return m_pMapWidget; }
+  QWidget* GSensorWindowWidget() const { return m_pGSensorWidget; }
+  bool MapPanelOn() const { return m_bMapPanelOn; }
+  // After the layout placed an existing map window.
+  void OnMapLaidOut();
+  // The frame rate of a table row (from 1); 0 without one.
+  int FpsOfRow(int row) const;
+  int RowCount() const;
 
   // VideoViewOwner
   QWidget* MainWindow() override { return this; }
@@ -187,8 +290,8 @@ class CDADADADlg : public controls::CVxSkinDialog,
   bool IsPaused() const override { return m_bPaused; }
   bool AspectFlag() const override { return m_bRatio; }
   int UiState() const override { return m_nUiState; }
-  void ReplaceOnScreenText() override {}
-  void ReturnToViewMode() override {}
+  void ReplaceOnScreenText() override { UpdateOverlayPos(); }
+  void ReturnToViewMode() override;
   void RepaintVideo() override;
   // InfoViewSource
   bool GpsIndicatorOn() const override { return m_nGpsIndicator != 0; }
@@ -249,12 +352,44 @@ class CDADADADlg : public controls::CVxSkinDialog,
   bool m_bRepeat = false;
   int m_nStepMode = 0;
   int m_nSpeedCode = 1;
+  std::string m_strSpeedText;  // drawn on the video: empty at normal speed
+  int m_nPlayerSpeed = 4;      // the index last given to PZ_SetSpeed
   int m_nCurFrame = -1;
+  int m_nFirstFrame = 0;       // the position slider's range for the open recording
+  int m_nLastFrame = 0;
+  int m_nLastReportedFrame = 0;
+  bool m_bSeekFlag = false;    // the window itself sought: the next position passes in any direction
+  bool m_bDrag = false;        // the position slider is held
+  bool m_bPausedBeforeDrag = false;
+  bool m_bWasPlaying = false;  // a layout change paused playback and resumes it
+  int m_nDisplayMode = 0;
+  int m_nSpeedUnit = 0;
+  bool m_bGpsFixReceived = false;
+  int m_nGpsRetry = 0;
+  bool m_bHasGpsData = false;
+  _GpsValEntry m_gpsFix{};
   int m_nVolume = 10;
   int m_nUiState = -1;
   int m_nViewMode = 2;
+  int m_nPrevViewMode = 2;
   int m_nGpsIndicator = 0;
   int m_nShowInfo = 0;
+  // job feedback
+  double m_dJobProgress = 0.0;
+  double m_dJobStep = 0.0;
+  bool m_bFirstProgress = false;
+  int m_nRepairQuiet = 0;
+  // layout
+  int m_nCutX = 0, m_nCutY = 0;  // how much the window was cut to fit the screen
+  int m_nScreenWidth = 0, m_nScreenHeight = 0;
+  bool m_bSmallScreen = false;
+  platform::COLORREF m_gridLineColour = 0xC0C0C0;
+  platform::COLORREF m_gridBackground = 0xFFFFFF;
+  platform::COLORREF m_listTextColour = 0x000000;
+  QWidget* m_pMapWidget = nullptr;
+  QWidget* m_pGSensorWidget = nullptr;
+  bool m_bMapPanelOn = false;
+  bool m_bGraphDataReady = true;  // both data parts of the graph window are there
   // settings
   MainSettings m_settings;
   std::string m_strCsvFolder;
@@ -276,7 +411,6 @@ class CDADADADlg : public controls::CVxSkinDialog,
  private:
   friend class MainWindowTemplate;
   void CreateTemplateControls();
-  void PlaceControls();
   void CreateRunTimeButtons();
   void CreateFonts();
   void InitPositionSlider();
@@ -303,8 +437,35 @@ class CDADADADlg : public controls::CVxSkinDialog,
   void RunBackupDialog();
   void PauseBeforeJob() const;
   void TagSnapshot(uint64_t servedBefore);
+  void OnEngineMessage(const platform::Message& message);
+  bool HasSource() const;
+  void SeekTo(int frame);
+  void PlayNormally();
+  void MoveToNeighbour(bool next);
+  void ChangeViewModeCommand(int mode);
+  QRect TimeStripRect() const;
+  void PaintTimeStrip(QPainter& painter);
+  bool SliderMessageTaken(int id) const;
+  void Mute();
+  void RestoreVolume();
+  void StepFrames(int timerId, bool (CDADADADlg::*stepHandler)(int), bool (CDADADADlg::*boundCheck)());
+  bool StepToNextFile(int timerId);
+  bool StepToPrevFile(int timerId);
+  bool ClampToLastFrame();
+  bool ClampToFirstFrame();
+  void RestartStepping(int stepMode);
+  void StartStepTimer(int timerId);
+  void EndRepeat();
+  void PauseForLayout();
+  void ResumeAfterLayout();
+  void ShowFrameAgain();
+  void ResetAfterFailedJob();
+  void OnRelayoutTimer();
+  void OnGpsTimeout();
 
-  const UiSetRecord* m_p_ui_set;
+  CObjLayout m_layout;
+  UiSetRecord* m_p_ui_set;
+  std::unique_ptr<TimerBackend> m_timers;
   bool m_bInitialised = false;
   bool m_bDestroyed = false;
   bool m_bInFolderCheck = false;

@@ -1,58 +1,86 @@
-// The control states (sets of controls enabled or disabled together) and closing a source, which
-// returns the window to its no-source state.
+// The control states (sets of controls enabled or disabled together), closing a source, which
+// returns the window to its no-source state, and the group jobs' feedback.
 #include <initializer_list>
 
+#include "controls/dialog/MessageBox.h"
 #include "controls/list/CColorListCtrl.h"
 #include "controls/misc/CTextProgressCtrl.h"
 #include "controls/skin/CVxSkinButton.h"
 #include "controls/slider/CBitmapSlider.h"
 #include "engine/pz/PZ.h"
+#include "storage/cardwriter/UiServices.h"
+#include "viewer/app/CDADADAApp.h"
 #include "viewer/grid/CGridCtrl.h"
 #include "viewer/main/CDADADADlg.h"
 
 namespace viewer {
 namespace {
 
-// The transport controls and the run-time command buttons that states 2 and 3 switch.
-constexpr int kPlaybackControls[] = {IDC_PLAY, IDC_STOP, IDC_SNAPSHOT, IDC_SAVE, IDC_BACKWARD, IDC_FORWARD,
-                                     IDC_PREVIOUS, IDC_NEXT, 1112, 1121, 1113, 1124, 1125, 1126, IDC_SLOW};
-constexpr int kOpeningControls[] = {IDC_OPEN, IDC_PLAY, IDC_STOP, IDC_SNAPSHOT, IDC_FORWARD, IDC_BACKWARD,
-                                    IDC_PREVIOUS, IDC_NEXT, 1124, 1125, 1126, IDC_SLOW};
+// The id that stands for the run-time 1127 (the repeat button) in the tables below, apart from the
+// dialog's own frame-back button of the same id.
+constexpr int kRunTimeRepeat = -IDC_REPEAT;
+
+constexpr int kClosedControls[] = {IDC_PLAY,   IDC_STOP, IDC_SNAPSHOT, IDC_SAVE, IDC_BACKWARD, IDC_FORWARD,
+                                   IDC_PREVIOUS, IDC_NEXT, IDC_DELETE, IDC_REPAIR, IDC_UNLOCK, IDC_KML,
+                                   IDC_CSV,    IDC_ROTATE, kRunTimeRepeat, IDC_SLOW, IDC_FRAME_BACK};
+constexpr int kOpenControls[] = {IDC_PLAY,     IDC_STOP,   IDC_SNAPSHOT, IDC_SAVE, IDC_BACKWARD, IDC_FORWARD,
+                                 IDC_PREVIOUS, IDC_NEXT,   IDC_DELETE,   IDC_REPAIR, IDC_UNLOCK, IDC_KML,
+                                 IDC_CSV,      IDC_ROTATE, IDC_SLOW,     IDC_FRAME_BACK};
+constexpr int kJobControls[] = {IDC_OPEN,   IDC_PLAY, IDC_STOP, IDC_SNAPSHOT, IDC_SAVE, IDC_NEXT, IDC_PREVIOUS,
+                                IDC_BACKWARD, IDC_FORWARD, IDC_DELETE, IDC_REPAIR, IDC_UNLOCK, IDC_KML,
+                                IDC_CSV,    IDC_ROTATE, kRunTimeRepeat, IDC_TOOLBOX, IDC_SLOW, IDC_FRAME_BACK};
+constexpr int kOpeningControls[] = {IDC_OPEN,     IDC_PLAY, IDC_STOP, IDC_SNAPSHOT, IDC_FORWARD, IDC_BACKWARD,
+                                    IDC_PREVIOUS, IDC_NEXT, IDC_KML,  IDC_CSV,      IDC_ROTATE,  IDC_SLOW,
+                                    IDC_FRAME_BACK};
+
+constexpr uint32_t kTextCardLocked = 184;
+constexpr uint32_t kTextInitFailed = 333;
+constexpr uint32_t kTextRepairComplete = 336;
+constexpr int kJobFailedNotCard = -9;
+constexpr int kJobFailedInit = -10;
+constexpr int kProgressEnd = 100;
+constexpr platform::COLORREF kGpsLabelGrey = 0x404040;
 
 }  // namespace
 
+void ClearGpsValEntry(_GpsValEntry* fix) {
+  fix->time = uint32_t(-1);
+  fix->valid = 0;
+  fix->latitude = fix->longitude = fix->speed = fix->course = -1.0;
+}
+
+bool CDADADADlg::ExportKmlByGpsLog(std::vector<GPSLOG_LIST> blocks) {
+  if (!Get_FolderPath()) return false;
+  return PZ_KMLByGPSLog(m_settings.folder, std::move(blocks));
+}
+
 void CDADADADlg::SetUIState(int state, int) {
-  auto enable = [this](std::initializer_list<int> ids, bool on) {
-    for (int id : ids)
-      if (QWidget* w = Button(id)) w->setEnabled(on);
-  };
-  auto enableAll = [this](const auto& ids, bool on) {
-    for (int id : ids)
-      if (QWidget* w = Button(id)) w->setEnabled(on);
-    // both 1127 buttons: the run-time one and the dialog's own
-    m_runTime[size_t(1127 - IDC_RUNTIME_FIRST)]->setEnabled(on);
-    m_frameBack->setEnabled(on);
+  auto enable = [this](const auto& ids, bool on) {
+    for (int id : ids) {
+      QWidget* w = id == kRunTimeRepeat ? RunTimeButton(RunTimeIndex(IDC_REPEAT)) : Button(id);
+      if (w) w->setEnabled(on);
+    }
   };
   switch (state) {
     case 0:
-      enable({IDC_OPEN}, true);
-      [[fallthrough]];
+      enable(std::initializer_list<int>{IDC_OPEN}, true);
+      enable(kClosedControls, false);
+      break;
     case 2:
-      enableAll(kPlaybackControls, false);
+      enable(kClosedControls, false);
       break;
     case 3:
-      enableAll(kPlaybackControls, true);
+      enable(kOpenControls, true);
       EnableSideAndViews(true);
       break;
     case 7:
-      enableAll(kPlaybackControls, false);
-      enable({IDC_OPEN, IDC_TOOLBOX}, false);
+      enable(kJobControls, false);
       m_list->setEnabled(false);
       m_grid->setEnabled(false);
       EnableSideAndViews(false);
       break;
     case 10:
-      enableAll(kOpeningControls, true);
+      enable(kOpeningControls, true);
       break;
     default:
       return;
@@ -61,6 +89,8 @@ void CDADADADlg::SetUIState(int state, int) {
 }
 
 void CDADADADlg::EnableSideAndViews(bool on) {
+  if (m_pGSensorWidget) m_pGSensorWidget->setEnabled(on);
+  if (m_pMapWidget) m_pMapWidget->setEnabled(on);
   m_grid->setEnabled(on);
   m_view[0]->setEnabled(on);
   m_volume->Enable(on);
@@ -70,34 +100,101 @@ void CDADADADlg::EnableSideAndViews(bool on) {
 }
 
 void CDADADADlg::CloseSource() {
-  if (m_cSourceKind == kSourceFile || m_cSourceKind == kSourceList || m_cSourceKind == kSourceCard) {
+  StopStepTimers();
+  m_checkAll.SetCheck(this, 0);
+  ClearGpsValEntry(&m_gpsFix);
+  // the empty fix is shown, and the map window put into its no-data state, once those windows exist
+  if (m_pMapWidget) m_layout.Relayout(false);
+  if (HasSource()) {
     m_bRotate180 = false;
     PZ_SetRotate180(m_pCtrl[0], false);
-    m_bRepeat = false;
+    EndRepeat();
     m_nSpeedCode = 1;
     m_nStepMode = 0;
+    m_strSpeedText.clear();
+    UpdateOverlayPos();
     PZ_Stop(m_pPlayer);
     PZ_Close(m_pPlayer);
     PZ_UninitCard();
     m_bPaused = true;
     UpdatePlayButton();
     m_position->SetRange(0, 1);
+    m_bSeekFlag = true;
     UpdateFramePos(0);
   }
   PZ_StopJob(m_pCtrl[0]);
   m_strPassword.clear();
+  m_strCardDrive.clear();
   m_view[0]->update();
-  m_info->dateText.clear();
-  m_info->timeText.clear();
-  m_info->speedText.clear();
+  for (QString* text : {&m_info->speedText, &m_info->dateText, &m_info->timeText, &m_info->yValueText,
+                        &m_info->xValueText, &m_info->zValueText})
+    text->clear();
+  m_strDate.clear();
+  m_strTime.clear();
   m_info->update();
   EmptyTable();
   m_bGridHeaderSel = false;
+  m_list->setFocus();
+  m_bHasGpsData = false;
   m_nCurFrame = 0;
   m_progress->hide();
   if (QWidget* open = Button(IDC_OPEN)) open->setEnabled(true);
   SetUIState(2);
   SetGridDate();
+  if (m_nViewMode == 0) repaint();
+  // the three GPS labels become blank (grey when the indicator was lit) with the GPS panel
+  m_nGpsIndicator = 0;
+  (void)kGpsLabelGrey;
+}
+
+void CDADADADlg::OnJobProgress() {
+  if (m_bFirstProgress) {
+    m_bFirstProgress = false;
+    m_progress->hide();
+    m_progress->show();
+  }
+  for (int id : {int(IDC_MINIMISE), int(IDC_EXIT), int(IDC_VIEW_SIZE)})
+    if (QWidget* w = Button(id)) w->setEnabled(false);
+  m_dJobProgress += m_dJobStep * 100.0;
+  if (m_dJobProgress <= kProgressEnd) m_progress->SetPos(int(m_dJobProgress));
+}
+
+void CDADADADlg::ResetAfterFailedJob() {
+  SetUIState(3);
+  for (int id : {int(IDC_OPEN), int(IDC_TOOLBOX)})
+    if (QWidget* w = Button(id)) w->setEnabled(true);
+  m_list->setEnabled(true);
+  m_grid->setEnabled(true);
+  m_progress->hide();
+  for (int id : {int(IDC_MINIMISE), int(IDC_EXIT), int(IDC_VIEW_SIZE)})
+    if (QWidget* w = Button(id)) w->setEnabled(true);
+  m_dJobProgress = 0;
+  m_progress->SetPos(0);
+  m_bJobRunning = false;
+  // the map window is hidden and shown again here once it exists
+  update();
+}
+
+void CDADADADlg::OnJobFailed(int code) {
+  if (code != kJobFailedNotCard && code != kJobFailedInit) return;
+  AfxMessageBox(GetLangString(code == kJobFailedNotCard ? kTextCardLocked : kTextInitFailed), controls::MB_OK);
+  ResetAfterFailedJob();
+}
+
+void CDADADADlg::OnRepairDone() {
+  if (m_nRepairQuiet) {
+    m_nRepairQuiet = 0;
+    return;
+  }
+  AfxMessageBox(GetLangString(kTextRepairComplete), controls::MB_ICONINFORMATION);
+}
+
+void CDADADADlg::OnJobStarted() {
+  // the map window is hidden and shown again here once it exists
+  if (m_pMapWidget && m_pMapWidget->isVisible()) {
+    m_pMapWidget->hide();
+    m_pMapWidget->show();
+  }
 }
 
 }  // namespace viewer

@@ -1,5 +1,4 @@
-// The main window's controls: template 102 and the first places the controls take until the layout
-// places them for the view mode.
+// The main window's controls: template 102, the run-time command buttons, the list and the grid.
 #include <QCheckBox>
 #include <QLabel>
 
@@ -29,24 +28,6 @@ struct ListColumn {
   int width;
 };
 constexpr ListColumn kListColumnSpecs[] = {{102, 180}, {171, 80}, {103, 172}, {170, 120}, {169, 120}};
-
-// The skins of the dialog's own buttons, and their places in the first layout (view mode 2).
-struct ButtonPlace {
-  int id;
-  unsigned skin;
-};
-constexpr ButtonPlace kButtonRow[] = {
-    {IDC_OPEN, 162},     {IDC_PLAY, 153},     {IDC_STOP, 149},   {IDC_BACKWARD, 160}, {IDC_FORWARD, 159},
-    {IDC_SLOW, 292},     {IDC_PREVIOUS, 225}, {IDC_NEXT, 226},   {IDC_SNAPSHOT, 1005}, {IDC_SAVE, 154},
-    {IDC_TOOLBOX, 161},
-};
-constexpr ButtonPlace kTitleButtons[] = {{IDC_VIEW_SIZE, 280}, {IDC_MINIMISE, 155}, {IDC_EXIT, 151}};
-constexpr unsigned kFrameBackSkin = 293;
-
-constexpr int kMargin = 10;
-constexpr int kTitleHeight = 34;
-constexpr int kButtonRowY = 642;
-constexpr int kSliderHeight = 20;
 
 }  // namespace
 
@@ -142,44 +123,6 @@ void CDADADADlg::InitListAndGrid() {
   connect(m_list, &QTreeWidget::itemClicked, this, [this] { OnClickFileList(); });
   connect(m_list, &QTreeWidget::itemChanged, this, [this] { OnFileListItemChanged(); });
   connect(m_list, &QTreeWidget::itemDoubleClicked, this, [this] { OnDblclkFileList(); });
-}
-
-// The first places of view mode 2: the video on the left, the grid under it, the button row at the
-// bottom and the title buttons at the top right.
-void CDADADADlg::PlaceControls() {
-  const int w = width();
-  const int videoWidth = 600, videoHeight = 338;
-  m_view[0]->setGeometry(kMargin, kTitleHeight + 6, videoWidth, videoHeight);
-  const int sideX = kMargin + videoWidth + 6, sideWidth = w - sideX - kMargin;
-  m_view[1]->setGeometry(sideX, kTitleHeight + 6, sideWidth, sideWidth * 9 / 16);
-  m_info->setGeometry(sideX, m_view[1]->geometry().bottom() + 6, sideWidth,
-                      kTitleHeight + 6 + videoHeight - m_view[1]->geometry().bottom() - 6);
-  const int sliderY = kTitleHeight + 6 + videoHeight + 6;
-  m_position->setGeometry(kMargin, sliderY, w - 2 * kMargin, kSliderHeight);
-  const int gridY = sliderY + kSliderHeight + 6;
-  m_grid->setGeometry(kMargin, gridY, w - 2 * kMargin, kButtonRowY - 8 - gridY);
-  m_list->setGeometry(0, 0, 0, 0);  // the list holds the groups but is never seen
-  m_bGridVertical = true;
-
-  int x = kMargin;
-  for (const ButtonPlace& place : kButtonRow) {
-    CVxSkinButton* button = Button(place.id);
-    button->SetSkin(place.skin);
-    button->move(x, kButtonRowY);
-    x += button->width() + 4;
-  }
-  m_frameBack->SetSkin(kFrameBackSkin);
-  m_frameBack->move(x, kButtonRowY);
-  m_frameBack->hide();
-  int titleX = w - 116;
-  for (const ButtonPlace& place : kTitleButtons) {
-    CVxSkinButton* button = Button(place.id);
-    button->SetSkin(place.skin);
-    button->move(titleX, 1);
-    titleX += 26;
-  }
-  m_volume->setGeometry(w - 100, 712, 90, kSliderHeight);
-  m_progress->setGeometry(kMargin, 716, 400, 16);
 }
 
 }  // namespace viewer

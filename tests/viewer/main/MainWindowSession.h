@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "controls/dialog/MessageBox.h"
+#include "controls/message/WindowMessages.h"
 #include "fixtures/SparseImage.h"
 #include "fixtures/TempDir.h"
 #include "viewer/app/CDADADAApp.h"

@@ -56,7 +56,7 @@ TEST(MainWindow, ComesUpWithOnlyOpenEnabledWhenNoCardIsPresent) {
   MainWindowSession s;
   s.UseImages({});
   CDADADADlg& w = s.Start();
-  EXPECT_EQ(w.size(), QSize(936, 752));
+  EXPECT_EQ(w.size(), QSize(936, 682));  // the start rectangle, laid out for view mode 2 with the grid
   EXPECT_EQ(w.m_nViewMode, 2);
   EXPECT_TRUE(w.Button(IDC_OPEN)->isEnabled());
   for (int id : kPlaybackIds) EXPECT_FALSE(w.Button(id)->isEnabled()) << id;

@@ -1,0 +1,7 @@
+#include "viewer/layout/LayoutItems.h"
+
+namespace viewer {
+
+void CiFileList::CalcRect() { rect = {}; }
+
+}  // namespace viewer
