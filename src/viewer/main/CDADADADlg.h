@@ -363,11 +363,9 @@ class CDADADADlg : public controls::CVxSkinDialog,
   bool m_bPausedBeforeDrag = false;
   bool m_bWasPlaying = false;  // a layout change paused playback and resumes it
   int m_nDisplayMode = 0;
-  int m_nSpeedUnit = 0;
   bool m_bGpsFixReceived = false;
   int m_nGpsRetry = 0;
   bool m_bHasGpsData = false;
-  _GpsValEntry m_gpsFix{};
   int m_nVolume = 10;
   int m_nUiState = -1;
   int m_nViewMode = 2;
@@ -376,8 +374,6 @@ class CDADADADlg : public controls::CVxSkinDialog,
   int m_nShowInfo = 0;
   // job feedback
   double m_dJobProgress = 0.0;
-  double m_dJobStep = 0.0;
-  bool m_bFirstProgress = false;
   int m_nRepairQuiet = 0;
   // layout
   int m_nCutX = 0, m_nCutY = 0;  // how much the window was cut to fit the screen
