@@ -34,6 +34,7 @@
 #include "viewer/about/CAboutDlg.h"
 #include "viewer/app/CDADADAApp.h"
 #include "viewer/grid/CGridCtrl.h"
+#include "toolbox/net/UpdateCheck.h"
 #include "viewer/timers/QtTimerBackend.h"
 
 namespace viewer {
@@ -82,7 +83,7 @@ CDADADADlg::CDADADADlg(QWidget* parent)
 
 CDADADADlg::~CDADADADlg() {
   OnDestroy();
-  // The side windows are deleted here once they exist.
+  DeleteSideWindows();
   if (theApp.m_pMainWnd == this) theApp.m_pMainWnd = nullptr;
 }
 
@@ -124,9 +125,17 @@ bool CDADADADlg::OnInitDialog() {
   m_bDeleteMode = m_bUnlockMode = m_bRepairRunning = m_bKmlMode = false;
   m_bRepeat = false;
   m_settings.mapChoice = 0;
-  // The GPS panel, the heading indicator, the map and acceleration windows come with the side
-  // windows; the settings they read are read here all the same.
-  if (m_p_ui_set->gpsPanel == 1) LoadSettings();
+  CreateMapWindow();
+  if (m_p_ui_set->gpsPanel == 1) {
+    CreateGpsPanel();
+    CreateHeadingIndicator();
+    LoadSettings();
+  }
+  m_gsensorSamples.clear();
+  if (m_p_ui_set->m_bGsensorDef == 1 && m_settings.gsensorEnabled) {
+    m_bGSensorEnabled = true;
+    ShowGSensor(5);
+  }
 
   InitPositionSlider();
   InitVolumeSlider();
@@ -152,7 +161,10 @@ bool CDADADADlg::OnInitDialog() {
   ScanAndOpenAtStartup();
 
   m_list->setFocus();
-  // the frame-back button, the speed buttons and the repeat button have no place in this layout
+  // the speed label, the heading indicator, the frame-back button, the speed buttons and the repeat
+  // button have no place in this layout
+  for (CheckLabel& label : m_gpsLabels) label.SetCheck(false);
+  if (m_heading) m_heading->hide();
   m_frameBack->hide();
   for (int id : {int(IDC_SPEED_MILES), int(IDC_SPEED_KMH)}) Button(id)->hide();
   OnViewSizeChange(2);
@@ -162,9 +174,19 @@ bool CDADADADlg::OnInitDialog() {
   }
   m_layout.map.SetEnabled(1);
   m_layout.Relayout(false);
+  m_settings.mapEnabled = true;
+  ShowGoogleMap(5);
+  if (m_pGoogleMap && (!m_pGoogleMap->HasGpsData() || !m_pGoogleMap->JS2C_ConnectTest())) {
+    m_pGoogleMap->SetOffline(true);
+    m_pGoogleMap->UpdateMapWindow();
+  }
   CreateFonts();
   m_checkAll.MoveToLayout(this, m_nViewMode);
+  CreateTextField();
+  update();
   FitToScreen();
+  LoadOfflineMapPicture();
+  StartUpdateCheck();
   raise();
   return true;
 }
@@ -248,7 +270,7 @@ void CDADADADlg::WindowProc(const platform::Message& message) {
       OnJobFinished();
       break;
     default:
-      OnEngineMessage(message);
+      if (!OnSideWindowMessage(message)) OnEngineMessage(message);
       break;
   }
 }
@@ -256,6 +278,7 @@ void CDADADADlg::WindowProc(const platform::Message& message) {
 void CDADADADlg::OnCommand(uint16_t id, uint16_t code) {
   if (code != controls::BN_CLICKED) return;
   if (OnJobCommand(id)) return;
+  if (OnSideWindowCommand(id)) return;
   switch (id) {
     case IDC_OPEN: case controls::ID_MENU_OPEN: OnBnClickedOpen(); break;
     case IDC_STOP: case controls::ID_MENU_STOP: OnBnClickedStop(); break;
@@ -346,12 +369,20 @@ void CDADADADlg::OnExitSizeMove() {
 
 void CDADADADlg::changeEvent(QEvent* event) { controls::CVxSkinDialog::changeEvent(event); }
 
-bool CDADADADlg::OnEraseBkgnd(QPainter& painter) { return controls::CVxSkinDialog::OnEraseBkgnd(painter); }
+bool CDADADADlg::OnEraseBkgnd(QPainter& painter) {
+  const bool result = controls::CVxSkinDialog::OnEraseBkgnd(painter);
+  PaintMapPlaceholder(painter);
+  return result;
+}
 
 void CDADADADlg::OnPaint(QPainter& painter) {
   if (isMinimized()) {
     painter.drawImage(rect().center() - m_icon.rect().center(), m_icon);
     return;
+  }
+  if (m_nShowInfo != 0) {
+    painter.setFont(m_fontGps);
+    for (const CheckLabel& label : m_gpsLabels) label.Paint(painter);
   }
   painter.setPen(Qt::white);
   painter.setFont(m_fontText);

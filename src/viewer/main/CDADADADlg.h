@@ -17,7 +17,9 @@
 #include <QFont>
 #include <QImage>
 #include <QTimer>
+#include <algorithm>
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,7 +31,12 @@
 #include "engine/ctrl/GpsValEntry.h"
 #include "engine/jobs/GroupJobRequest.h"
 #include "engine/jobs/kml/GpsLogList.h"
+#include "engine/sidedata/CUserData.h"
 #include "platform/Message.h"
+#include "storage/recorder/RecorderData.h"
+#include "toolbox/SideWindowHost.h"
+#include "toolbox/map/CGoogleMapDlg.h"
+#include "viewer/layout/CheckLabel.h"
 #include "viewer/layout/CObjLayout.h"
 #include "viewer/layout/UiSetRecord.h"
 #include "viewer/settings/SettingsFile.h"
@@ -41,6 +48,12 @@ class PZCtrl;
 class MediaPlayCtrl;
 class QCheckBox;
 class QLabel;
+class QPainter;
+
+namespace toolbox {
+class CGSensor;
+class CUpdateCheck;
+}  // namespace toolbox
 
 namespace controls {
 class CVxSkinButton;
@@ -104,7 +117,8 @@ constexpr int ID_MENU_RATIO = 32822;
 
 class CDADADADlg : public controls::CVxSkinDialog,
                    public controls::VideoViewOwner,
-                   public controls::InfoViewSource {
+                   public controls::InfoViewSource,
+                   public toolbox::SideWindowHost {
   Q_OBJECT
 
  public:
@@ -282,6 +296,72 @@ class CDADADADlg : public controls::CVxSkinDialog,
   int FpsOfRow(int row) const;
   int RowCount() const;
 
+  // ---- side windows: the map window and the acceleration graph (DADADADlgSideWindows.cpp), the GPS
+  // panel and the heading indicator (DADADADlgGpsPanel.cpp)
+  void CreateMapWindow();
+  void DeleteSideWindows();
+  void ShowGoogleMap(int mode) override;
+  void OnGoogleMap() override;
+  void SetMapSelect(int choice);
+  void SetShowInfo(int showInfo);
+  void ShowGSensor(int mode);
+  void OnGSensor();
+  void RefreshMapAndGSensor(bool startsAtBeginning, bool freePosition, bool drawTracks, bool reloadGps) override;
+  void SetFramePos(int frame);
+  void LoadUserData() override;
+  void SetHasGpsData(bool has) override;
+  int OnDockWindow(int dialogId);
+  void OnGPSData(const _GpsValEntry& fix);
+  void OnGpsClear();
+  void OnGSensorData(const std::vector<GSENSOR_VALENTRY>& samples);
+  void OnGSensorInfo(const GSENSOR_INFO& info);
+  // The side windows' part of the engine's messages and of the commands; false: not theirs.
+  bool OnSideWindowMessage(const platform::Message& message);
+  bool OnSideWindowCommand(int id);
+  // The side windows' part of a new frame position (the graph's cursor at the slider's pixel x).
+  void MoveGraphCursor(int sliderPixelX, int frame);
+  void StartUpdateCheck();
+  // A recording or source is being opened: the graph's data is not ready, the map page is ready.
+  void ResetSideWindowsForOpening();
+  // Leaving view mode 0: the graph made again when it was on, the map shown again when it was on.
+  void ShowSideWindowsForViewMode();
+  void LoadOfflineMapPicture();
+  void PaintMapPlaceholder(QPainter& painter);
+  void CreateTextField();
+  // The three GPS labels blank, grey when they were lit, and the indicator off (a source closes).
+  void ClearGpsLabels();
+  void CreateGpsPanel();
+  void CreateHeadingIndicator();
+  void ShowHeading(const _GpsValEntry& fix);
+  void ShowGPSText(const _GpsValEntry& fix) override;
+  void ShowGPSFix(const _GpsValEntry& fix) override;
+  void SetGPSIndicator(bool on) override;
+  toolbox::CGoogleMapDlg* MapWindow() const override { return m_pGoogleMap; }
+  toolbox::CGSensor* GSensorWindow() const { return m_pGSensor; }
+  // The options the map window is made with (tests give a page and a checker of their own).
+  void SetMapWindowOptions(std::function<toolbox::CGoogleMapDlg::Options()> options) {
+    m_mapOptions = std::move(options);
+  }
+  uint32_t HeadingBitmap() const { return m_headingBitmap; }
+  const CheckLabel& GpsLabel(int index) const { return m_gpsLabels[size_t(index % 3)]; }
+  const std::string& UserText() const { return m_strUserText; }
+  toolbox::CUpdateCheck* UpdateCheck() const { return m_updateCheck.get(); }
+  // SideWindowHost
+  std::vector<toolbox::MapRow> TableRows() const override;
+  int CurrentRecordingIndex() const override { return m_nCurFileRow; }
+  unsigned CurrentFps() const override { return unsigned(std::max(FpsOfRow(m_nCurFileRow), 0)); }
+  int GridRowCount() const override { return RowCount(); }
+  int ViewMode() const override { return m_nViewMode; }
+  uint32_t SystemLanguageId() const override { return m_uiLanguage; }
+  bool MoveToCrashPoint(int group, int recording, int frame) override;
+  void OnGpsLoaded(bool hasFixes) override;
+  void SetCurrentGpsFix(const _GpsValEntry& fix) override { m_gpsFix = fix; }
+  void ShowMapPlaceholder(bool show) override;
+  toolbox::CrashMarkFlags MarkFlags() const override;
+  toolbox::UserDataEntry UserDataEntryAt(int index) const override;
+  void SetAccelTexts(const std::string& x, const std::string& y, const std::string& z) override;
+  int PositionSliderPos() const override;
+
   // VideoViewOwner
   QWidget* MainWindow() override { return this; }
   bool IsFullScreen() const override { return m_bFullScreen; }
@@ -386,6 +466,16 @@ class CDADADADlg : public controls::CVxSkinDialog,
   QWidget* m_pGSensorWidget = nullptr;
   bool m_bMapPanelOn = false;
   bool m_bGraphDataReady = true;  // both data parts of the graph window are there
+  // the side windows
+  toolbox::CGoogleMapDlg* m_pGoogleMap = nullptr;
+  toolbox::CGSensor* m_pGSensor = nullptr;
+  int m_nInfoState = 0;         // 0 or 5, with the show-info state: the indicator lights only at 5
+  bool m_bGSensorEnabled = false;
+  GSENSOR_INFO m_gsensorInfo{};  // the last description the player sent
+  std::vector<GSENSOR_VALENTRY> m_gsensorSamples;  // a copy of the last samples, as many as it describes
+  CUserData m_userData;
+  std::string m_strUserText;
+  bool m_bShowPlaceholder = false;  // the offline map picture where the map would be
   // settings
   MainSettings m_settings;
   std::string m_strCsvFolder;
@@ -485,6 +575,17 @@ class CDADADADlg : public controls::CVxSkinDialog,
   controls::CStaticCheck m_checkAll;
   QFont m_fontText, m_fontLarge, m_fontSmall;
   QTimer m_moveSettled;  // the end of a move: the platform reports moves, not the end of one
+  // the side windows and the GPS panel
+  std::function<toolbox::CGoogleMapDlg::Options()> m_mapOptions;
+  std::unique_ptr<toolbox::CUpdateCheck> m_updateCheck;
+  std::array<CheckLabel, 3> m_gpsLabels;  // longitude, latitude, speed
+  QLabel* m_gpsOff = nullptr;
+  QLabel* m_gpsOn = nullptr;
+  QLabel* m_heading = nullptr;
+  QLabel* m_textField = nullptr;
+  QImage m_offlineMap;
+  uint32_t m_headingBitmap = 0;
+  QFont m_fontGps;
 };
 
 }  // namespace viewer

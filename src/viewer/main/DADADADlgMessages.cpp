@@ -10,6 +10,7 @@
 #include "engine/ctrl/EngineMessages.h"
 #include "engine/pz/PZ.h"
 #include "viewer/grid/CGridCtrl.h"
+#include "toolbox/gsensor/CGSensor.h"
 #include "viewer/main/CDADADADlg.h"
 #include "viewer/table/GridTexts.h"
 
@@ -33,8 +34,6 @@ constexpr platform::COLORREF kStripPen = 0xCCCCCC;
 constexpr int kStripPenWidth = 3;
 const QPoint kStripTextPlace(15, 1);
 constexpr const char* kNoTimeText = "                   ";  // nineteen spaces
-// The graph cursor sits this far right of the slider's thumb.
-constexpr int kGraphCursorOffset = 9;
 
 QColor ToQColor(platform::COLORREF c) {
   return QColor(platform::GetRValue(c), platform::GetGValue(c), platform::GetBValue(c));
@@ -108,7 +107,7 @@ void CDADADADlg::OnPlayNext(int index) {
       m_list->scrollToItem(item);
     }
     m_nCurGroup = CurrentGroup();
-    // the map window's mark status when the group changes comes with the map window
+    if (m_pGoogleMap && rows > 2 && m_nCurGroup != m_table[size_t(index)].nGroup) m_pGoogleMap->SetStatusSetMark();
     m_nCurFileRow = index + 1;
     if (m_nCurFileRow >= rows && rows >= 2) m_nCurFileRow %= (rows - 1);
     m_grid->SetFocusCell(m_nCurFileRow, 1);
@@ -116,7 +115,11 @@ void CDADADADlg::OnPlayNext(int index) {
     UpdateGridScroll(index, false);
     m_grid->viewport()->update();
   }
-  // the recording's user data, the map's track and GPS list and the graph's start come with the side windows
+  LoadUserData();
+  RefreshMapAndGSensor(true, false, true, true);
+  if (m_pGoogleMap) m_pGoogleMap->BuildFrameIndex(m_nLastFrame);
+  if (m_pGSensor) m_pGSensor->OnPlayStart();
+  if (m_pGoogleMap) m_pGoogleMap->OnPlayStart();
   if (m_nCurFileRow >= 1 && m_nCurFileRow <= int(m_table.size())) {
     const GridFileInfo& row = m_table[size_t(m_nCurFileRow - 1)];
     m_strDate = FormatLocalTime(row.tStart, "%Y/%m/%d");
@@ -160,11 +163,11 @@ void CDADADADlg::OnPlayPos(int frame) {
 
 void CDADADADlg::OnFileOpened(int frameCount) {
   m_nLastFrame = std::max(frameCount - 1, 0);
-  // the map window's GPS list and frame index are built here once the map window exists
+  if (m_pGoogleMap && m_pGoogleMap->LoadGpsData(m_nCurFileRow, true)) m_pGoogleMap->BuildFrameIndex(m_nLastFrame);
 }
 
 void CDADADADlg::OnFileInfo() {
-  // the recording's user data is read here once the graph window exists
+  LoadUserData();
   m_position->SetRange(m_nFirstFrame, m_nLastFrame, false);
 }
 
@@ -173,9 +176,7 @@ void CDADADADlg::UpdateFramePos(int frame) {
   if (!m_bDrag) m_position->SetPos(frame);
   const int x = m_position->PosToPixel(frame);
   if (m_nViewMode == 0) DrawTimeStrip();
-  // the graph window's cursor goes to x + 9 here once the graph exists
-  (void)x;
-  (void)kGraphCursorOffset;
+  MoveGraphCursor(x, frame);
 }
 
 QRect CDADADADlg::TimeStripRect() const {
@@ -267,8 +268,8 @@ void CDADADADlg::OnSliderMoving(int id, int position) {
   if (PZ_IsOpen(m_pPlayer)) SeekTo(m_position->GetPos());
   RestoreVolume();
   m_bDrag = true;
-  // the map window shows the frame's GPS information here once it exists
-  m_nCurFrame = position;
+  if (m_pGoogleMap) SetGPSIndicator(m_pGoogleMap->ShowGpsInfoAt(position));
+  SetFramePos(position);
 }
 
 void CDADADADlg::OnSliderMoved(int id, int position) {
@@ -283,11 +284,12 @@ void CDADADADlg::OnSliderMoved(int id, int position) {
   if (PZ_IsOpen(m_pPlayer)) {
     Mute();
     SeekTo(m_position->GetPos());
+    if (m_pGoogleMap) SetGPSIndicator(m_pGoogleMap->ShowGpsInfoAt(position));
     if (!m_bPausedBeforeDrag) {
       if (m_nStepMode == 0) PZ_Play(m_pPlayer);
       m_bPaused = false;
     } else if (m_bPaused) {
-      m_nCurFrame = position;
+      SetFramePos(position);
     }
     RestoreVolume();
   }
@@ -327,7 +329,11 @@ int CDADADADlg::MoveToFilePos(int group, int row, int frame) {
     m_bSeekFlag = true;
     SeekTo(frame);
     UpdateFramePos(frame);
-    // the graph shows its values at that frame here once it exists
+    if (m_pGSensor) {
+      const int range = m_position->GetRangeMax() - m_position->GetRangeMin();
+      if (std::optional<toolbox::GSENSOR_GRAPHENTRY> sample = m_pGSensor->GetSampleAt(frame, range))
+        m_pGSensor->SetAccelTexts(sample->x, sample->y, sample->z);
+    }
     result = 1;
   }
   m_nStepMode = stepMode;

@@ -7,6 +7,7 @@
 #include "engine/pz/PZ.h"
 #include "storage/cardwriter/UiServices.h"
 #include "viewer/grid/CGridCtrl.h"
+#include "toolbox/gsensor/CGSensor.h"
 #include "viewer/main/CDADADADlg.h"
 
 namespace viewer {
@@ -52,7 +53,9 @@ void CDADADADlg::OnBnClickedPlay() {
     m_nStepMode = 0;
     KillTimer(kTimerGpsTimeout);
     PlayNormally();
-    // the map window's ready status and the side windows' play start come with those windows
+    if (m_pGoogleMap) m_pGoogleMap->SetStatusReady();
+    if (m_pGSensor) m_pGSensor->OnPlayStart();
+    if (m_pGoogleMap) m_pGoogleMap->OnPlayStart();
   } else {
     Mute();
     PZ_Pause(m_pPlayer);
@@ -65,6 +68,7 @@ void CDADADADlg::OnBnClickedPlay() {
     }
     SeekTo(m_nCurFrame);
     RestoreVolume();
+    if (m_pGoogleMap) m_pGoogleMap->SetStatusPause();
     m_bPaused = true;
   }
   UpdatePlayButton();
@@ -125,7 +129,10 @@ void CDADADADlg::OnBnClickedStop() {
       m_bJobRunning = false;
     }
   }
-  // the map window's ready and stop statuses come with the map window
+  if (m_pGoogleMap) {
+    m_pGoogleMap->SetStatusReady();
+    m_pGoogleMap->SetStatusStop();
+  }
 }
 
 int CDADADADlg::RowCount() const { return m_grid ? m_grid->GetRowCount() : 0; }
@@ -135,7 +142,6 @@ int CDADADADlg::FpsOfRow(int row) const {
 }
 
 int CDADADADlg::PlayIndex(int index) {
-  // the graph's readiness flags are cleared here once the graph exists
   return PZ_PlayIndex(m_pPlayer, unsigned(index));
 }
 
@@ -177,7 +183,10 @@ void CDADADADlg::MoveToNeighbour(bool next) {
   else
     m_nCurFileRow = m_nCurFileRow - 1 < 1 ? lastRow : m_nCurFileRow - 1;
   ChangeFileRow(former);
-  // Next: the map page's track is drawn anew once the map window exists
+  if (next && m_pGoogleMap && m_pGoogleMap->PageReady()) {
+    m_pGoogleMap->SetDrawFlag(1);
+    m_pGoogleMap->DrawTrack(false, false);
+  }
   m_nStepMode = stepMode;
   RestartStepping(stepMode);
 }
@@ -195,7 +204,7 @@ void CDADADADlg::OnBnClickedFrameBack() {
   }
   m_nCurFrame = frame;
   SeekTo(frame);
-  // the map window is told the frame once it exists
+  SetFramePos(frame);
 }
 
 void CDADADADlg::OnButtonRange(int id) {

@@ -88,6 +88,7 @@ void CDADADADlg::OnBnClickedOpen() {
 
 void CDADADADlg::OpenSource(bool silent) {
   CloseSource();
+  ResetSideWindowsForOpening();
   if (!silent) {
     // Which card needs a password: the saved one is empty after the close, so any protected card does.
     CSourcegetDlg probe(&m_source);
@@ -227,6 +228,7 @@ void CDADADADlg::OpenCardAtStartup() {
   SetUIState(2);
   Button(IDC_TOOLBOX)->setEnabled(true);
   PZ_SetSourceType(m_pPlayer, kSourceTypeCard);
+  ResetSideWindowsForOpening();
   if (m_driveList.empty()) {
     OnCardRemoved();
     return;

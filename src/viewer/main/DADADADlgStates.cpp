@@ -39,7 +39,6 @@ constexpr uint32_t kTextRepairComplete = 336;
 constexpr int kJobFailedNotCard = -9;
 constexpr int kJobFailedInit = -10;
 constexpr int kProgressEnd = 100;
-constexpr platform::COLORREF kGpsLabelGrey = 0x404040;
 
 }  // namespace
 
@@ -103,12 +102,19 @@ void CDADADADlg::CloseSource() {
   StopStepTimers();
   m_checkAll.SetCheck(this, 0);
   ClearGpsValEntry(&m_gpsFix);
-  // the empty fix is shown, and the map window put into its no-data state, once those windows exist
-  if (m_pMapWidget) m_layout.Relayout(false);
+  ShowGPSFix(m_gpsFix);
+  if (m_pGoogleMap) {
+    m_pGoogleMap->SetOffline(true);
+    m_pGoogleMap->SetShownMark(false);
+    m_pGoogleMap->UpdateMapWindow();
+    m_pGoogleMap->update();
+    m_layout.Relayout(false);
+  }
   if (HasSource()) {
     m_bRotate180 = false;
     PZ_SetRotate180(m_pCtrl[0], false);
     EndRepeat();
+    if (m_pGoogleMap && m_pGoogleMap->PageReady()) m_pGoogleMap->CallScript("ClearCrashPos");
     m_nSpeedCode = 1;
     m_nStepMode = 0;
     m_strSpeedText.clear();
@@ -122,6 +128,7 @@ void CDADADADlg::CloseSource() {
     m_bSeekFlag = true;
     UpdateFramePos(0);
   }
+  m_gsensorSamples.clear();
   PZ_StopJob(m_pCtrl[0]);
   m_strPassword.clear();
   m_strCardDrive.clear();
@@ -142,12 +149,11 @@ void CDADADADlg::CloseSource() {
   SetUIState(2);
   SetGridDate();
   if (m_nViewMode == 0) repaint();
-  // the three GPS labels become blank (grey when the indicator was lit) with the GPS panel
-  m_nGpsIndicator = 0;
-  (void)kGpsLabelGrey;
+  ClearGpsLabels();
 }
 
 void CDADADADlg::OnJobProgress() {
+  if (m_pGoogleMap) m_pGoogleMap->SetStatusReady();
   if (m_bFirstProgress) {
     m_bFirstProgress = false;
     m_progress->hide();
@@ -171,7 +177,10 @@ void CDADADADlg::ResetAfterFailedJob() {
   m_dJobProgress = 0;
   m_progress->SetPos(0);
   m_bJobRunning = false;
-  // the map window is hidden and shown again here once it exists
+  if (m_pGoogleMap && m_pGoogleMap->isVisible() && m_pGoogleMap->HasGpsData()) {
+    m_pGoogleMap->hide();
+    m_pGoogleMap->show();
+  }
   update();
 }
 
@@ -190,8 +199,7 @@ void CDADADADlg::OnRepairDone() {
 }
 
 void CDADADADlg::OnJobStarted() {
-  // the map window is hidden and shown again here once it exists
-  if (m_pMapWidget && m_pMapWidget->isVisible()) {
+  if (m_pGoogleMap && m_pGoogleMap->isVisible() && m_pGoogleMap->HasGpsData()) {
     m_pMapWidget->hide();
     m_pMapWidget->show();
   }

@@ -159,7 +159,7 @@ void CDADADADlg::StepFrames(int timerId, bool (CDADADADlg::*stepHandler)(int), b
   }
   SeekTo(m_nCurFrame);
   if (moved) {
-    // the map window's track-start flag is set here once the map window exists
+    if (m_pGoogleMap) m_pGoogleMap->SetDrawFlag(1);
     setUpdatesEnabled(true);
   }
 }
@@ -185,6 +185,7 @@ bool CDADADADlg::StepToNextFile(int timerId) {
   // the last recording without usable frames ends the list
   if (next == rows - 1 && m_table[size_t(next - 1)].Repairable()) return false;
   setUpdatesEnabled(false);
+  if (m_pGoogleMap) m_pGoogleMap->SetDrawFlag(0);
   OnBnClickedNext();
   m_nCurFrame = 0;
   StartStepTimer(timerId);
@@ -194,6 +195,7 @@ bool CDADADADlg::StepToNextFile(int timerId) {
 bool CDADADADlg::StepToPrevFile(int timerId) {
   if (m_nCurFileRow <= 1) return false;
   setUpdatesEnabled(false);
+  if (m_pGoogleMap) m_pGoogleMap->SetDrawFlag(0);
   OnBnClickedPrev();
   m_nCurFrame = m_nLastFrame;
   StartStepTimer(timerId);
@@ -210,14 +212,14 @@ void CDADADADlg::OnRelayoutTimer() {
   m_nCutX = m_nCutY = 0;
   m_layout.Relayout(true);
   UpdateFileFocus(false);
-  // the graph window is made again and told the view mode here once it exists
+  ShowSideWindowsForViewMode();
   FitToScreen();
   ResumeAfterLayout();
 }
 
 void CDADADADlg::OnGpsTimeout() {
   if (!m_bGpsFixReceived) {
-    if (!m_bPaused) m_nGpsIndicator = 0;
+    if (!m_bPaused) SetGPSIndicator(false);
     KillTimer(kTimerGpsTimeout);
     m_info->update();
   }

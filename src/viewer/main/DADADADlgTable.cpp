@@ -14,6 +14,7 @@
 #include "engine/pz/PZ.h"
 #include "platform/Trace.h"
 #include "viewer/grid/CGridCtrl.h"
+#include "toolbox/gsensor/CGSensor.h"
 #include "viewer/main/CDADADADlg.h"
 #include "viewer/table/GridTexts.h"
 
@@ -246,7 +247,8 @@ void CDADADADlg::UpdateFileFocus(bool advance) {
     m_list->scrollToItem(item);
   }
   m_list->setFocus();
-  // the map window's set-mark state when the next row starts another group comes with the map window
+  if (advance && m_pGoogleMap && next < m_table.size() && m_table[next].nGroup != m_nCurGroup)
+    m_pGoogleMap->SetStatusSetMark();
   if (advance) m_nCurFileRow += 1;
   UpdateGridScroll(m_nCurFileRow, false);
   const int gridRows = m_grid->GetRowCount();
@@ -285,6 +287,7 @@ int CDADADADlg::SelectAndOpen(bool stopFirst, int previousRow) {
     return 0;
   CheckGridFileIndx(focusRow);
   m_bGridHeaderSel = false;
+  ResetSideWindowsForOpening();
   m_grid->setEnabled(false);
   m_list->setEnabled(false);
   if (m_cSourceKind == kSourceCard || m_cSourceKind == kSourceList) OpenRowOfFocus(stopFirst);
@@ -304,7 +307,9 @@ int CDADADADlg::SelectAndOpen(bool stopFirst, int previousRow) {
 
 void CDADADADlg::OnLButtonDownGrid() {
   KRB_TRACE("CDADADADlg::OnLButtonDownGrid");
-  SelectAndOpen(true, m_nCurFileRow);
+  if (!SelectAndOpen(true, m_nCurFileRow)) return;
+  if (m_pGSensor) m_pGSensor->OnPlayStart();
+  if (m_pGoogleMap) m_pGoogleMap->OnPlayStart();
 }
 
 void CDADADADlg::OnLDButtonDownGrid() {
@@ -332,6 +337,7 @@ void CDADADADlg::OnClickFileList() {
   UpdateGridScroll(first, true);
   CheckGridFileIndx(first + 1);
   if (m_nCurFileRow != previous) {
+    ResetSideWindowsForOpening();
     m_list->setEnabled(false);
     m_grid->setEnabled(false);
     if (m_cSourceKind == kSourceCard || m_cSourceKind == kSourceList) {
@@ -383,6 +389,10 @@ void CDADADADlg::OnJobFinished() {
   PZ_StopJob(m_pCtrl[0]);
   // the job is closed: its requests can go
   m_pJobRequests.clear();
+  if (m_pGSensor) {
+    m_pGSensor->ResetDataReady();
+    m_bGraphDataReady = false;
+  }
   SetUIState(3);
   for (int id : {int(IDC_OPEN), int(IDC_TOOLBOX), int(IDC_MINIMISE), int(IDC_EXIT), int(IDC_VIEW_SIZE)})
     if (QWidget* w = Button(id)) w->setEnabled(true);

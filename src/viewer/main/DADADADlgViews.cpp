@@ -56,13 +56,15 @@ void CDADADADlg::OnViewSizeChange(int mode) {
   m_nPrevViewMode = m_nViewMode;
   m_nViewMode = mode;
   m_nCutX = m_nCutY = 0;
+  if (m_pGoogleMap) m_pGoogleMap->SetOffline(false);
   m_layout.Relayout(true);
   UpdateFileFocus(false);
   if (mode == 0) {
     if (m_pMapWidget) m_pMapWidget->hide();
     if (m_pGSensorWidget) m_pGSensorWidget->hide();
+  } else {
+    ShowSideWindowsForViewMode();
   }
-  // in modes 1 and 2 the graph is made again and the map shown again here once those windows exist
   FitToScreen();
   m_checkAll.MoveToLayout(this, m_nViewMode);
   UpdateOverlayPos();
@@ -71,9 +73,12 @@ void CDADADADlg::OnViewSizeChange(int mode) {
 }
 
 void CDADADADlg::OnMapLaidOut() {
-  // the map window's offline placeholder (no connection, or fewer than two rows) is decided here
-  // once the map window exists
-  if (m_pMapWidget) m_pMapWidget->update();
+  if (!m_pGoogleMap) return;
+  if (!m_pGoogleMap->JS2C_ConnectTest() || RowCount() < 2) {
+    m_pGoogleMap->SetOffline(true);
+    m_pGoogleMap->UpdateMapWindow();
+  }
+  m_pGoogleMap->update();
 }
 
 void CDADADADlg::ReturnToViewMode() {

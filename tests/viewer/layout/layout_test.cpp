@@ -10,6 +10,7 @@
 #include "controls/slider/CBitmapSlider.h"
 #include "controls/static/CInfoView.h"
 #include "controls/support/GuiTest.h"
+#include "toolbox/gsensor/CGSensor.h"
 #include "viewer/grid/CGridCtrl.h"
 #include "viewer/layout/CheckLabel.h"
 #include "viewer/layout/DpiScale.h"
@@ -31,27 +32,15 @@ std::ostream& operator<<(std::ostream& out, const Box& b) {
 Box BoxOf(const QWidget* w) { return {w->x(), w->y(), w->x() + w->width(), w->y() + w->height()}; }
 Box BoxOf(const CRect& r) { return {r.left, r.top, r.right, r.bottom}; }
 
-// The window with stand-ins for the map and the graph windows, docked by the layout.
+// The window's own map and graph windows (the initialisation made both and switched them on), docked
+// by the layout.
 struct SideWindows {
-  explicit SideWindows(CDADADADlg& w) : window(w) {
-    map.resize(300, 300);
-    graph.resize(600, 64);
-    w.m_pMapWidget = &map;
-    w.m_pGSensorWidget = &graph;
-    w.m_bMapPanelOn = true;
-    w.Layout().gsensor.SetEnabled(1);
-    w.Layout().gsensor.SetDockMark(0);
+  explicit SideWindows(CDADADADlg& w) : map(*w.MapWindow()), graph(*w.GSensorWindow()) {
     w.Relayout(true);
     w.Relayout(true);
   }
-  ~SideWindows() {
-    // the stand-ins go before the window does
-    map.setParent(nullptr);
-    graph.setParent(nullptr);
-    window.m_pMapWidget = window.m_pGSensorWidget = nullptr;
-  }
-  CDADADADlg& window;
-  QWidget map, graph;
+  QWidget& map;
+  QWidget& graph;
 };
 
 }  // namespace
@@ -121,8 +110,10 @@ TEST(MainLayout, ViewModesZeroAndOne) {
   EXPECT_EQ(BoxOf(w.View(0)), (Box{4, 32, 857, 512}));
   EXPECT_EQ(BoxOf(w.PositionSlider()), (Box{4, 512, 857, 523}));
   EXPECT_EQ(BoxOf(w.Layout().map.rect), (Box{857, 32, 1141, 316}));
-  EXPECT_EQ(BoxOf(w.Grid()), (Box{4, 523, 1141, 746}));
-  EXPECT_EQ(BoxOf(w.InfoView()), (Box{857, 32, 1141, 523}));  // no map panel: beside the view and slider
+  // the graph (64 high) under the slider, the grid under the graph, the information view under the map
+  EXPECT_EQ(BoxOf(w.Layout().gsensor.rect), (Box{5, 523, 855, 587}));
+  EXPECT_EQ(BoxOf(w.Grid()), (Box{4, 587, 1141, 746}));
+  EXPECT_EQ(BoxOf(w.InfoView()), (Box{857, 316, 1141, 587}));
   EXPECT_EQ(w.size(), QSize(1148, 802));
   EXPECT_EQ(w.Button(IDC_STOP)->y(), 762);  // the row follows the body: 802 - 752 + 712
   EXPECT_TRUE(w.Grid()->isVisible());
@@ -222,6 +213,11 @@ TEST(MainLayout, TooltipsInTheUiLanguageAndAfterItChanges) {
   s.UseImages({});
   CDADADADlg& w = s.Start();
   EXPECT_EQ(w.Button(IDC_ROTATE)->toolTip().toStdString(), "Rotation 180°");
+  // the map and the graph are on after the start: their buttons switch them off
+  EXPECT_EQ(w.Button(IDC_MAP_BUTTON)->toolTip().toStdString(), "Map OFF");
+  EXPECT_EQ(w.Button(IDC_GRAPH_BUTTON)->toolTip().toStdString(), "Acceleration graph OFF");
+  w.OnGoogleMap();
+  w.OnGSensor();
   EXPECT_EQ(w.Button(IDC_MAP_BUTTON)->toolTip().toStdString(), "Map ON");
   EXPECT_EQ(w.Button(IDC_GRAPH_BUTTON)->toolTip().toStdString(), "Acceleration graph ON");
   EXPECT_EQ(w.Button(IDC_FRAME_BACK)->toolTip().toStdString(), "frame rewind");
