@@ -578,6 +578,7 @@ class CDADADADlg : public controls::CVxSkinDialog,
   // the side windows and the GPS panel
   std::function<toolbox::CGoogleMapDlg::Options()> m_mapOptions;
   std::unique_ptr<toolbox::CUpdateCheck> m_updateCheck;
+  std::string m_strMapSettingsPath;  // Default_Folder.ini as the map window and the update check read it
   std::array<CheckLabel, 3> m_gpsLabels;  // longitude, latitude, speed
   QLabel* m_gpsOff = nullptr;
   QLabel* m_gpsOn = nullptr;

@@ -54,6 +54,7 @@ void CDADADADlg::CreateMapWindow() {
   // the window is always made with the first map choice: the settings' choice is read after it
   toolbox::CGoogleMapDlg::Options options = m_mapOptions ? m_mapOptions() : toolbox::CGoogleMapDlg::Options{};
   if (options.settingsPath.empty()) options.settingsPath = GetIniPath();
+  m_strMapSettingsPath = options.settingsPath;
   m_pGoogleMap = new toolbox::CGoogleMapDlg(this, this, m_nShowInfo, m_settings.mapChoice, std::move(options));
   // its template is a tool window with a sizing frame: it floats until the layout docks it
   SetSizingFrame(m_pGoogleMap, true);
@@ -79,7 +80,8 @@ void CDADADADlg::DeleteSideWindows() {
 void CDADADADlg::StartUpdateCheck() {
   if (!m_pGoogleMap) return;
   m_updateCheck = std::make_unique<toolbox::CUpdateCheck>();
-  toolbox::StartUpdateCheck(m_pGoogleMap->Checker(), *m_updateCheck, toolbox::LoadNetSettings(GetIniPath()),
+  // the update server is a setting of the same file as the map service's addresses
+  toolbox::StartUpdateCheck(m_pGoogleMap->Checker(), *m_updateCheck, toolbox::LoadNetSettings(m_strMapSettingsPath),
                             toolbox::UpdateOfferOnUiThread());
 }
 

@@ -74,6 +74,10 @@ void CDADADADlg::OnViewSizeChange(int mode) {
 
 void CDADADADlg::OnMapLaidOut() {
   if (!m_pGoogleMap) return;
+  // a window that was shown once gets no parent-change event when it becomes a child of the same
+  // parent: its floating fixed size is lifted here, and the layout's place applied again
+  m_pGoogleMap->KeepFloatingSize();
+  if (!m_pGoogleMap->isWindow() && m_layout.map.IsEnabled() && m_layout.map.DockMark() == 0) m_layout.map.Move();
   if (!m_pGoogleMap->JS2C_ConnectTest() || RowCount() < 2) {
     m_pGoogleMap->SetOffline(true);
     m_pGoogleMap->UpdateMapWindow();

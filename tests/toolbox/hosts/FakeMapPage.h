@@ -14,6 +14,7 @@ class FakeMapPage : public toolbox::MapPage {
   QWidget* Widget() override { return nullptr; }
   void SetBridge(toolbox::MapBridge* b) override { bridge = b; }
   void Load(int mapChoice) override {
+    ++loads;
     url = mapChoice == 0 ? "res://krbviewer/167" : "res://krbviewer/243";
   }
   std::string Url() const override { return url; }
@@ -30,6 +31,7 @@ class FakeMapPage : public toolbox::MapPage {
   toolbox::MapBridge* bridge = nullptr;
   std::function<void()> loaded;
   std::string url;
+  int loads = 0;
   std::vector<std::string> scripts;
 };
 
