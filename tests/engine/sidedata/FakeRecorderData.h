@@ -7,7 +7,7 @@
 
 #include "storage/recorder/PZCodecInstance.h"
 
-class FakeRecorderData : public PZCodecInstance {
+class FakeRecorderData final : public PZCodecInstance {
  public:
   std::vector<uint8_t> gps, gsensor, header;
   std::vector<uint8_t> gsensorHeader = std::vector<uint8_t>(7, 0);
