@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QMouseEvent>
+#include <QResizeEvent>
 #include <QPainter>
 #include <QScreen>
 
@@ -228,5 +229,14 @@ void CGSensor::mousePressEvent(QMouseEvent* event) {
 }
 
 void CGSensor::mouseDoubleClickEvent(QMouseEvent*) {}
+
+void CGSensor::resizeEvent(QResizeEvent* event) {
+  // the layout gives the strip another width in another view mode: the recording spans it again
+  if (event->size().width() != event->oldSize().width() && model_.LoadedCount() > 0) {
+    model_.UpdateGraph(width());
+    update();
+  }
+  QWidget::resizeEvent(event);
+}
 
 }  // namespace toolbox
