@@ -515,6 +515,7 @@ class CDADADADlg : public controls::CVxSkinDialog,
   enum class GroupJobKind { Save, Delete, Unlock, Repair, Kml };
   bool RunGroupJob(GroupJobKind kind);
   bool KeepTickedGroups(bool repairable);
+  bool BackupFolderReady();
   bool AnyGroupTicked() const;
   void UntickAllGroups();
   void DisableForCardJob();

@@ -10,6 +10,7 @@
 #include "controls/skin/CVxSkinButton.h"
 #include "engine/pz/PZ.h"
 #include "platform/Trace.h"
+#include "platform/profile/PrivateProfile.h"
 #include "storage/cardwriter/UiServices.h"
 #include "toolbox/CBackUpDlg.h"
 #include "toolbox/CFormatDlg.h"
@@ -134,6 +135,15 @@ bool CDADADADlg::KeepTickedGroups(bool repairable) {
   return any;
 }
 
+// After the chooser: the folder the job writes into. The check that followed the choice may have
+// refused the chosen folder (it vanished, or its path does not fit the settings file) and said that
+// the backup cannot be performed; the job must then not run into the folder chosen before.
+bool CDADADADlg::BackupFolderReady() {
+  if (m_settings.folder.empty() && !Get_FolderPath()) return false;
+  const std::string named = platform::GetPrivateProfileString(kSectionFolderPath, kKeyPath, GetCurrentDir(), GetIniPath());
+  return named == m_settings.folder;
+}
+
 void CDADADADlg::RunBackupDialog() {
   toolbox::CBackUpDlg dialog;
   dialog.DoModal();
@@ -152,7 +162,7 @@ void CDADADADlg::OnBnClickedSave() {
     }
     toolbox::CFormatDlg().SelectBackupFolder();
     if (!m_bFolderChosen) return;
-    if (m_settings.folder.empty() && !Get_FolderPath()) {
+    if (!BackupFolderReady()) {
       if (pausedHere) OnBnClickedPlay();
       return;
     }
@@ -184,7 +194,7 @@ void CDADADADlg::OnExportKml() {
     update();
     return;
   }
-  if (m_settings.folder.empty() && !Get_FolderPath()) {
+  if (!BackupFolderReady()) {
     setEnabled(true);
     if (pausedHere) OnBnClickedPlay();
     return;

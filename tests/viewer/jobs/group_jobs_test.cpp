@@ -215,6 +215,37 @@ TEST(GroupJobs, AJobThatDoesNotStartPutsTheWindowBack) {
   EXPECT_EQ(w.m_table.size(), 3u);  // not reloaded
 }
 
+// A chosen folder the check after the chooser refuses (its path does not fit the settings file) ends
+// the save with the check's message; nothing goes into the folder chosen before.
+TEST(GroupJobs, SaveStopsWhenTheChosenFolderIsRefused) {
+  JobSession s;
+  const std::string deep = s.dir.File(std::string(200, 'a') + "/" + std::string(100, 'b'));
+  std::filesystem::create_directories(deep);
+  s.backupAnswer = deep;
+  CDADADADlg& w = s.StartOn(s.MakeGroupedCard("card.img", {2, 1}));
+  JobSession::Tick(w, {0});
+  w.OnBnClickedSave();
+  ASSERT_FALSE(s.boxes.empty());
+  EXPECT_EQ(s.boxes.back(), "You haven't selected the default directory.\nThe backup task cannot be performed.");
+  EXPECT_FALSE(w.m_bJobRunning);
+  EXPECT_TRUE(w.m_pJobRequests.empty());
+  EXPECT_TRUE(JobSession::FilesIn(s.backupFolder).empty());
+  EXPECT_TRUE(w.Button(IDC_OPEN)->isEnabled());
+}
+
+// The grid goes to the group's first recording and playback starts.
+TEST(GroupJobs, DoubleClickPlaysTheCurrentGroup) {
+  JobSession s;
+  CDADADADlg& w = s.StartOn(s.MakeGroupedCard("card.img", {1, 3}));
+  JobSession::MakeCurrent(w, 4);
+  w.OnDblclkFileList();
+  EXPECT_TRUE(PZ_IsPlaying(w.Player()));
+  EXPECT_EQ(w.Grid()->GetFocusCell().row, 2);
+  EXPECT_TRUE(w.FileList()->topLevelItem(1)->isSelected());
+  EXPECT_TRUE(w.FileList()->isEnabled());
+  w.OnBnClickedStop();
+}
+
 TEST(GroupJobs, DoubleClickWithoutACurrentRecordingPlaysNothing) {
   JobSession s;
   CDADADADlg& w = s.StartOn(s.MakeGroupedCard("card.img", {2, 1}));
