@@ -355,13 +355,11 @@ bool CDADADADlg::StartGroupJob(bool, int groupCount, double total) {
   return started;
 }
 
-// A job that did not start leaves nothing to wait for: the window goes back to where a finished job
-// leaves it, without reloading the table, and says so.
-void CDADADADlg::AbandonJobStart() {
+// What every end of a job gives back, whether it ran or never started: the job closed (its requests
+// can go), the controls of a loaded source, the progress bar hidden.
+void CDADADADlg::ResetAfterJob() {
   PZ_StopJob(m_pCtrl[0]);
   m_pJobRequests.clear();
-  m_bJobRunning = false;
-  m_bDeleteMode = m_bUnlockMode = m_bRepairRunning = m_bKmlMode = false;
   SetUIState(3);
   for (int id : {int(IDC_OPEN), int(IDC_TOOLBOX), int(IDC_MINIMISE), int(IDC_EXIT), int(IDC_VIEW_SIZE)})
     if (QWidget* w = Button(id)) w->setEnabled(true);
@@ -369,6 +367,14 @@ void CDADADADlg::AbandonJobStart() {
   m_grid->setEnabled(true);
   m_progress->hide();
   m_progress->SetPos(0);
+}
+
+// A job that did not start leaves nothing to wait for: the window goes back to where a finished job
+// leaves it, without reloading the table, and says so.
+void CDADADADlg::AbandonJobStart() {
+  ResetAfterJob();
+  m_bJobRunning = false;
+  m_bDeleteMode = m_bUnlockMode = m_bRepairRunning = m_bKmlMode = false;
   AfxMessageBox(GetLangString(kTextJobNotStarted), controls::MB_ICONWARNING);
 }
 

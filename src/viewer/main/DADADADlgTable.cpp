@@ -386,20 +386,11 @@ std::string CDADADADlg::GetCheckedSize() const {
 }
 
 void CDADADADlg::OnJobFinished() {
-  PZ_StopJob(m_pCtrl[0]);
-  // the job is closed: its requests can go
-  m_pJobRequests.clear();
   if (m_pGSensor) {
     m_pGSensor->ResetDataReady();
     m_bGraphDataReady = false;
   }
-  SetUIState(3);
-  for (int id : {int(IDC_OPEN), int(IDC_TOOLBOX), int(IDC_MINIMISE), int(IDC_EXIT), int(IDC_VIEW_SIZE)})
-    if (QWidget* w = Button(id)) w->setEnabled(true);
-  m_list->setEnabled(true);
-  m_grid->setEnabled(true);
-  m_progress->hide();
-  m_progress->SetPos(0);
+  ResetAfterJob();
   if (m_bKmlMode && m_cSourceKind != kSourceCard)
     if (QWidget* save = Button(IDC_SAVE)) save->setEnabled(false);
   m_bKmlMode = false;
