@@ -1,10 +1,13 @@
 #include "toolbox/web/WebTest.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QImage>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPainter>
 #include <QThread>
 #include <QTimer>
 #include <QWebEnginePage>
@@ -66,6 +69,23 @@ std::string ReadFile(const std::string& path) {
   std::stringstream s;
   s << in.rdbuf();
   return s.str();
+}
+
+std::string GeneratedTile() {
+  QImage tile(256, 256, QImage::Format_RGB32);
+  tile.fill(QColor(0xEE, 0xF2, 0xE6));
+  QPainter p(&tile);
+  p.setPen(QColor(0xC8, 0xD2, 0xBE));
+  for (int i = 0; i <= 256; i += 32) {
+    p.drawLine(i, 0, i, 256);
+    p.drawLine(0, i, 256, i);
+  }
+  p.end();
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  tile.save(&buffer, "PNG");
+  return bytes.toStdString();
 }
 
 }  // namespace webtest

@@ -29,4 +29,8 @@ QJsonArray CallsOf(const QJsonArray& calls, const QString& fn, int from = 0);
 
 std::string ReadFile(const std::string& path);
 
+// One PNG tile of our own for the local tile servers: a pale ground with a grid, so that the track
+// and the marker stand out.
+std::string GeneratedTile();
+
 }  // namespace webtest

@@ -21,33 +21,11 @@
 
 using namespace toolbox;
 
-namespace {
-
-// One tile of our own: a pale ground with a grid, so that the track and the marker stand out.
-std::string GeneratedTile() {
-  QImage tile(256, 256, QImage::Format_RGB32);
-  tile.fill(QColor(0xEE, 0xF2, 0xE6));
-  QPainter p(&tile);
-  p.setPen(QColor(0xC8, 0xD2, 0xBE));
-  for (int i = 0; i <= 256; i += 32) {
-    p.drawLine(i, 0, i, 256);
-    p.drawLine(0, i, 256, i);
-  }
-  p.end();
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  tile.save(&buffer, "PNG");
-  return bytes.toStdString();
-}
-
-}  // namespace
-
 TEST(LeafletMap, TheTrackIsDrawnOverTheLocalTiles) {
   if (!webtest::HasScreen()) GTEST_SKIP() << webtest::kNoScreen;
   testnet::ScopedEnv env;
   env.ClearProxies();
-  const std::string tile = GeneratedTile();
+  const std::string tile = webtest::GeneratedTile();
   testnet::LocalHttpServer tiles([&tile](const testnet::HttpRequest& request) {
     testnet::HttpResponse response;
     if (request.target.rfind("/tiles/", 0) == 0) {

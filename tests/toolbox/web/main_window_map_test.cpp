@@ -3,13 +3,9 @@
 // view mode and the view modes change under it.
 #include <gtest/gtest.h>
 
-#include <QBuffer>
 #include <QDir>
 #include <QImage>
-#include <QPainter>
 #include <QWebEngineProfile>
-#include <chrono>
-#include <thread>
 
 #include "toolbox/gsensor/CGSensor.h"
 #include "toolbox/map/WebMapPage.h"
@@ -23,23 +19,6 @@ using namespace viewer;
 
 namespace {
 
-std::string PlainTile() {
-  QImage tile(256, 256, QImage::Format_RGB32);
-  tile.fill(QColor(0xE8, 0xEE, 0xF4));
-  QPainter p(&tile);
-  p.setPen(QColor(0xC4, 0xCC, 0xD8));
-  for (int i = 0; i <= 256; i += 64) {
-    p.drawLine(i, 0, i, 256);
-    p.drawLine(0, i, 256, i);
-  }
-  p.end();
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  tile.save(&buffer, "PNG");
-  return bytes.toStdString();
-}
-
 void Save(QWidget* window, const char* name) {
   QDir(KRB_SCREENSHOT_DIR).mkpath(".");
   window->grab().toImage().save(QDir(KRB_SCREENSHOT_DIR).filePath(name));
@@ -51,7 +30,7 @@ TEST(MainWindowMap, TheTrackIsDrawnAndThePageStaysLoadedInEveryViewMode) {
   if (!webtest::HasScreen()) GTEST_SKIP() << webtest::kNoScreen;
   testnet::ScopedEnv env;
   env.ClearProxies();
-  const std::string tile = PlainTile();
+  const std::string tile = webtest::GeneratedTile();
   testnet::LocalHttpServer tiles([&tile](const testnet::HttpRequest& request) {
     testnet::HttpResponse response;
     if (request.target.rfind("/tiles/", 0) == 0) {
