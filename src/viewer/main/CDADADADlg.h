@@ -321,6 +321,8 @@ class CDADADADlg : public controls::CVxSkinDialog,
   // The side windows' part of a new frame position (the graph's cursor at the slider's pixel x).
   void MoveGraphCursor(int sliderPixelX, int frame);
   void StartUpdateCheck();
+  // The map window with a track hidden and shown again, when it is shown.
+  void ReshowMapTrack();
   // A recording or source is being opened: the graph's data is not ready, the map page is ready.
   void ResetSideWindowsForOpening();
   // Leaving view mode 0: the graph made again when it was on, the map shown again when it was on.

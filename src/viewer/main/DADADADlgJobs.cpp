@@ -167,6 +167,7 @@ void CDADADADlg::OnBnClickedSave() {
       return;
     }
   }
+  if (m_pGoogleMap) m_pGoogleMap->SetStatusPause();
   if (KeepTickedGroups(m_bRepairMode)) {
     if (m_bRepairMode) {
       m_bRepairRunning = true;
@@ -200,6 +201,7 @@ void CDADADADlg::OnExportKml() {
     return;
   }
   setEnabled(true);
+  if (m_pGoogleMap) m_pGoogleMap->SetStatusPause();
   if (KeepTickedGroups(false)) {
     KmlGroups();
     return;
@@ -210,6 +212,7 @@ void CDADADADlg::OnExportKml() {
 
 void CDADADADlg::OnDeleteGroups() {
   if (PZ_IsPlaying(m_pPlayer)) OnBnClickedPlay();
+  if (m_pGoogleMap) m_pGoogleMap->SetStatusPause();
   if (m_table.empty() || m_bBusy) return;
   const CCellID focus = m_grid->GetFocusCell();
   const int recording = m_bGridVertical ? focus.row : focus.col;
@@ -223,18 +226,19 @@ void CDADADADlg::OnDeleteGroups() {
   m_bDeleteMode = true;
   if (!AnyGroupTicked()) {
     RunBackupDialog();
-    return;
-  }
-  if (WindowMessageBox(this, GetLangString(kTextSureDelete), nullptr, controls::MB_OKCANCEL) == controls::IDOK) {
+  } else if (WindowMessageBox(this, GetLangString(kTextSureDelete), nullptr, controls::MB_OKCANCEL) ==
+             controls::IDOK) {
     DeleteGroups();
-    return;
+  } else {
+    m_bDeleteMode = false;
+    UntickAllGroups();
   }
-  m_bDeleteMode = false;
-  UntickAllGroups();
+  ReshowMapTrack();
 }
 
 void CDADADADlg::OnUnlock() {
   if (PZ_IsPlaying(m_pPlayer)) OnBnClickedPlay();
+  if (m_pGoogleMap) m_pGoogleMap->SetStatusPause();
   m_bUnlockMode = true;
   if (!AnyGroupTicked()) {
     RunBackupDialog();
@@ -246,6 +250,7 @@ void CDADADADlg::OnUnlock() {
     m_bUnlockMode = false;
     UntickAllGroups();
   }
+  ReshowMapTrack();
   update();
 }
 

@@ -154,6 +154,13 @@ void CDADADADlg::SetShowInfo(int showInfo) {
   m_nShowInfo = m_nInfoState = showInfo == kMapOn ? kMapOn : 0;
 }
 
+void CDADADADlg::ReshowMapTrack() {
+  // a job or a modal dialog may have drawn over the web view: it is shown once more
+  if (!m_pGoogleMap || !m_pGoogleMap->isVisible() || !m_pGoogleMap->HasGpsData()) return;
+  m_pGoogleMap->hide();
+  m_pGoogleMap->show();
+}
+
 void CDADADADlg::ShowMapPlaceholder(bool show) {
   m_bShowPlaceholder = show;
   const CRect& place = m_layout.map.rect;

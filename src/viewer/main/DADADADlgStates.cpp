@@ -177,10 +177,7 @@ void CDADADADlg::ResetAfterFailedJob() {
   m_dJobProgress = 0;
   m_progress->SetPos(0);
   m_bJobRunning = false;
-  if (m_pGoogleMap && m_pGoogleMap->isVisible() && m_pGoogleMap->HasGpsData()) {
-    m_pGoogleMap->hide();
-    m_pGoogleMap->show();
-  }
+  ReshowMapTrack();
   update();
 }
 
@@ -199,10 +196,7 @@ void CDADADADlg::OnRepairDone() {
 }
 
 void CDADADADlg::OnJobStarted() {
-  if (m_pGoogleMap && m_pGoogleMap->isVisible() && m_pGoogleMap->HasGpsData()) {
-    m_pMapWidget->hide();
-    m_pMapWidget->show();
-  }
+  ReshowMapTrack();
 }
 
 }  // namespace viewer
