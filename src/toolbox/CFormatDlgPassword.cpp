@@ -37,14 +37,11 @@ int CheckOnFirstController(const std::string& drive, const std::string& password
 }  // namespace
 
 std::string MakeSureDiskText(const std::string& drive) {
-  std::string text = GetLangString(kTextMakeSureDisk);
-  size_t at = text.find("%c");
-  if (at != std::string::npos) text.replace(at, 2, std::string(1, drive.empty() ? ' ' : drive[0]));
-  return text;
+  const std::string text = GetLangString(kTextMakeSureDisk);
+  const size_t at = text.find("%c");
+  if (at == std::string::npos) return text;
+  return text.substr(0, at) + (drive.empty() ? ' ' : drive[0]) + text.substr(at + 2);
 }
-
-CFormatDlg::CFormatDlg(QWidget* parent) : QDialog(parent) {}
-CFormatDlg::~CFormatDlg() = default;
 
 bool CFormatDlg::CheckCardPassword(const std::string& drive, const std::string& password) {
   return CheckOnFirstController(drive, password) == kPasswordAccepted;

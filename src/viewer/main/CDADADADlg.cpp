@@ -298,6 +298,7 @@ void CDADADADlg::OnCommand(uint16_t id, uint16_t code) {
     case IDC_EXIT: done(controls::IDOK); break;
     case IDC_MINIMISE: showMinimized(); break;
     case IDC_SELECT_ALL: OnCheckAllGroups(); break;
+    case IDC_TOOLBOX: OnBnClickedToolBox(); break;
     default:
       if (id >= IDC_RUNTIME_FIRST && id <= IDC_RUNTIME_END) OnButtonRange(id);
       break;

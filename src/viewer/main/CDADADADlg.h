@@ -114,6 +114,8 @@ enum MainTimerId : int {
 };
 // The menu and command ids of the side windows and the channels (the video view's menu).
 constexpr int ID_MENU_RATIO = 32822;
+// The crash-mark kinds of the tool box's threshold list and the side windows' marks.
+constexpr size_t kCrashMarkKinds = 7;
 
 class CDADADADlg : public controls::CVxSkinDialog,
                    public controls::VideoViewOwner,
@@ -193,6 +195,9 @@ class CDADADADlg : public controls::CVxSkinDialog,
   // The request array of a job being started: any job still held is closed first, since it may
   // still read the old array; then count empty requests.
   std::vector<GroupJobRequest>& NewJobRequests(size_t count);
+
+  // ---- the tool box (DADADADlgToolBox.cpp): runs it modally; after a format the program ends
+  void OnBnClickedToolBox();
 
   // ---- settings
   void LoadSettings();
@@ -483,6 +488,14 @@ class CDADADADlg : public controls::CVxSkinDialog,
   std::string m_strCsvFolder;
   bool m_bFolderChosen = false;
   LANGID m_uiLanguage = 0;
+  // The crash marks the side windows show and the thresholds the tool box edits, by crash-mark kind
+  // (0 X steering, 1 Y acceleration, 2 Y braking, 3 Z up, 4 Z down, 5 user lock, 6 emergency stop);
+  // not saved to any file.
+  std::array<int, kCrashMarkKinds> m_CrashMarkEnable{1, 1, 1, 1, 1, 1, 1};
+  std::array<double, kCrashMarkKinds> m_CrashLevel{0.6, 0.6, 0.6, 0.6, 0.6, 0.6, 0.6};
+  int m_CrashLevelAuto = 1;
+  int m_ShowLockPoint = 1;
+  int m_ShowDriveAssist = 1;
 
  protected:
   void WindowProc(const platform::Message& message) override;

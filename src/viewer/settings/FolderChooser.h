@@ -14,6 +14,9 @@ namespace viewer {
 std::optional<std::string> ChooseFolder(QWidget* owner, const std::string& title, const std::string& start);
 // An existing file matching filter ("Files (*.avi)").
 std::optional<std::string> ChooseOpenFile(QWidget* owner, const std::string& filter, const std::string& start);
+// The same with a title ("BIN files (*.bin);;All files (*)": several filters apart by ";;").
+std::optional<std::string> ChooseOpenFile(QWidget* owner, const std::string& title, const std::string& filter,
+                                          const std::string& start);
 
 // A file to write, proposed as start (a name, or a path); the caller asks about a file that exists.
 std::optional<std::string> ChooseSaveFile(QWidget* owner, const std::string& filter, const std::string& start);
@@ -23,6 +26,7 @@ struct ChooserRequest {
   std::string title;
   std::string start;
   bool save = false;  // a file to write
+  std::string filter;  // a file's, when the caller gave a title too
 };
 using Chooser = std::function<std::optional<std::string>(const ChooserRequest& request)>;
 // Replaces both choosers; an empty one puts back the real dialogs.

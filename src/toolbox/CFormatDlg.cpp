@@ -1,0 +1,584 @@
+// The tool box's window: its controls and start-up, the messages its workers post, closing, the texts
+// in the UI language, the drive box, and the commands of its smaller controls (crash marks, map
+// options, language, pages).
+#include "toolbox/CFormatDlg.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSlider>
+#include <QStyle>
+#include <QTabWidget>
+
+#include "controls/dialog/CDlgFontHelper.h"
+#include "controls/dialog/MessageBox.h"
+#include "controls/dialog/Window.h"
+#include "controls/list/CBtnListCtrl.h"
+#include "controls/list/CSettingCtrl.h"
+#include "controls/message/QtMessageTarget.h"
+#include "controls/message/WindowMessages.h"
+#include "controls/misc/CDateTimeCtrl.h"
+#include "controls/misc/CTextProgressCtrl.h"
+#include "platform/Color.h"
+#include "platform/DriveTable.h"
+#include "platform/profile/PrivateProfile.h"
+#include "storage/cardwriter/UiServices.h"
+#include "toolbox/DeviceSettingList.h"
+#include "toolbox/core/DeviceSettingImage.h"
+#include "toolbox/core/DeviceSettingTable.h"
+#include "viewer/about/VersionInfo.h"
+#include "viewer/app/CDADADAApp.h"
+#include "viewer/main/CDADADADlg.h"
+#include "viewer/settings/SettingsFile.h"
+#include "viewer/source/CSourcegetDlg.h"
+
+namespace toolbox {
+namespace {
+
+using namespace controls;
+
+constexpr uint32_t kCaption = 114;
+constexpr int kWindowWidth = 800;
+constexpr int kWindowHeight = 398;  // below the caption
+constexpr int kMaxDriveText = 256;
+constexpr int kPasswordMaxChars = 8;
+constexpr int kLevelMin = 1, kLevelMax = 20;
+constexpr int kTimeZoneDefault = 20;  // GMT+8
+
+// every control text, by the string it comes from
+struct ControlText {
+  int id;
+  uint32_t textId;
+};
+constexpr ControlText kControlTexts[] = {
+    {1037, 212},   {1029, 433}, {1030, 435}, {1103, 434}, {1038, 436}, {1104, 437}, {1039, 438}, {1044, 439},
+    {1043, 440},   {1001, 441}, {1118, 441}, {1040, 442}, {1045, 443}, {1046, 444}, {1047, 445}, {1000, 129},
+    {1127, 129},   {1136, 129}, {1139, 129}, {1145, 129}, {1157, 129}, {1149, 201}, {1041, 446}, {1031, 447},
+    {1032, 448},   {1034, 449}, {1042, 450}, {1004, 451}, {1013, 452}, {1170, 452}, {1101, 125}, {1099, 171},
+    {1100, 124},   {1106, 127}, {1119, 32792}, {1122, 131}, {1129, 131}, {1130, 131}, {1120, 115}, {1128, 117},
+    {1132, 122},   {1133, 122}, {1131, 144}, {1137, 155}, {1141, 160}, {1142, 159}, {1146, 178}, {1147, 179},
+    {1148, 180},   {1162, 227}, {1166, 227}, {1163, 228}, {1167, 228}, {1164, 229}, {1168, 229}, {1165, 226},
+    {1169, 226},   {1173, 225}, {1158, 216},
+};
+constexpr uint32_t kGoogleMap = 446, kChinaMap = 118;
+constexpr uint32_t kPageTexts[] = {205, 160, 204};  // "Drive Recorder", "view setting", "Others"
+constexpr uint32_t kAutoPlayOpen = 106, kAutoPlayOff = 145;
+
+constexpr int kHiddenAtStart[] = {1031, 1041, 1032, 1034, 1038, 1010, 1104, 1042, 1004, 1043, 1027, 1028,
+                                  1039, 1101, 1099, 1100, 1044, 1097, 1098, 1026, 1001, 1106, 1108, 1107,
+                                  1119, 1112, 1113, 1114, 1122, 1129, 1130, 1109, 1110, 1111, 1115, 1036,
+                                  1116, 1120, 1117, 1118, 1131, 1135, 1136, 1138, 1139};
+constexpr int kSecondMarkSet[] = {1173, 1166, 1167, 1168, 1169, 1161};
+constexpr int kMainFontControls[] = {1159, 1149, 1045, 1046, 1047, 1024, 1025, 1033, 1000, 1029, 1103,
+                                     1137, 1138, 1040, 1133, 1013, 1142, 1146, 1147, 1139, 1145, 1157,
+                                     1158, 1173, 1170, 1121, 1162, 1163, 1164, 1165, 1166, 1167, 1168,
+                                     1169, 1037, 1141, 1171};
+constexpr int kRefreshedControls[] = {1138, 1133, 1137, 1013, 1040, 1045, 1046, 1047, 1024, 1025, 1033,
+                                      1000, 1029, 1103};
+constexpr int kOthersPage[] = {1045, 1046, 1047, 1024, 1025, 1033, 1000, 1029, 1103, 1137, 1138, 1139,
+                               1040, 1133, 1013};
+constexpr int kPasswordEdits[] = {1024, 1025, 1033};
+
+constexpr const char* kTimeZones[] = {
+    "(GMT-12) International Date Line West", "(GMT-11) American Samoa Time", "(GMT-10) Hawaii Standard Time",
+    "(GMT-9) Yukon Standard Time", "(GMT-8) Pacific Standard Time", "(GMT-7) Mountain Standard Time",
+    "(GMT-6) Central Standard Time", "(GMT-5) Eastern Standard Time ", "(GMT-4) Atlantic Standard Time",
+    "(GMT-3) Newfoundland Time", "(GMT-2) Azores Time", "(GMT-1) West Africa Time", "(GMT+0) Greenwich Mean Time",
+    "(GMT+1) Central European Time", "(GMT+2) Eastern European Time", "(GMT+3) Baghdad Time",
+    "(GMT+4) Caucasus Standard Time", "(GMT+5) Islamabad Standard Time", "(GMT+6) Novosibirsk Standard Time",
+    "(GMT+7) Christmas Island Time", "(GMT+8) China Coast Time", "(GMT+9) Japan Standard Time",
+    "(GMT+10) East Australian Standard Time", "(GMT+11) Solomon Islands Time", "(GMT+12) Wellington Standard Time",
+};
+
+// The crash-mark check boxes: the kinds each one stands for (the main window's flags).
+constexpr int kMarkX = 1162, kMarkY = 1163, kMarkZ = 1164, kMarkDriveAssist = 1165;
+
+QString Text(uint32_t id) { return QString::fromStdString(GetLangString(id)); }
+
+// The version label: the version, then our rights notice with the build year.
+QString VersionText() {
+  std::string version = viewer::kProductVersion;
+  if (version.size() > 2 && version.compare(version.size() - 2, 2, ".0") == 0) version.resize(version.size() - 2);
+  const char* year = __DATE__ + 7;  // "Mmm dd yyyy"
+  return QString("version %1\n(C) %2 KRBViewer developers")
+      .arg(QString::fromStdString(version), QString::fromLatin1(year));
+}
+
+}  // namespace
+
+CFormatDlg::CFormatDlg(QWidget* parent)
+    : QDialog(parent),
+      target_(std::make_unique<QtMessageTarget>(this, [this](const platform::Message& m) { WindowProc(m); })) {}
+
+CFormatDlg::~CFormatDlg() {
+  // a worker posts to this window until its last act: it is joined before the window's handle goes
+  m_worker.Join();
+  target_.reset();
+}
+
+int CFormatDlg::DoModal() {
+  if (!m_bCreated) CreateControls();
+  OnInitDialog();
+  return exec();
+}
+
+void CFormatDlg::CreateControls() {
+  m_bCreated = true;
+  CreateDialogControls(this, Template(), [this](const DialogItem& item) -> QWidget* {
+    switch (item.id) {
+      case 1061: return m_progress = new CTextProgressCtrl(this);
+      case 1027: return m_date = new CDateTimeCtrl(CDateTimeCtrl::Shows::Date, this);
+      case 1028: return m_time = new CDateTimeCtrl(CDateTimeCtrl::Shows::Time, this);
+      case 1109:
+      case 1110:
+      case 1111: return m_levels[item.id - 1109] = new QSlider(Qt::Horizontal, this);
+      case 1154: return m_tab = new QTabWidget(this);
+      case 1155: return m_crashList = new CBtnListCtrl(this);
+      case 1156: return m_settingList = new CSettingCtrl(this);
+      default: return nullptr;
+    }
+  });
+  m_driveBox = qobject_cast<QComboBox*>(Item(1049));
+  setWindowTitle(Text(kCaption));
+  ConnectControls();
+}
+
+void CFormatDlg::ConnectControls() {
+  struct Command {
+    int id;
+    void (CFormatDlg::*handler)();
+  };
+  const Command commands[] = {
+      {1029, &CFormatDlg::OnFormatCard},     {1030, &CFormatDlg::OnRemoveCardFormat}, {1133, &CFormatDlg::OnSpeedTest},
+      {1103, &CFormatDlg::OnFwUpload},       {1124, &CFormatDlg::OnUploadTo120M},     {1125, &CFormatDlg::OnUploadTo125M},
+      {1000, &CFormatDlg::OnSetPassword},    {1001, &CFormatDlg::OnSetDevice},        {1118, &CFormatDlg::OnSetTimeZone},
+      {1145, &CFormatDlg::OnApplyCrashLevel}, {1157, &CFormatDlg::OnWriteSettingFile}, {1158, &CFormatDlg::OnResetSettings},
+      {1104, &CFormatDlg::SelectBackupFolder}, {1004, &CFormatDlg::OnRepair},          {1013, &CFormatDlg::OnAbout},
+      {1031, &CFormatDlg::OnShowMapWindow},  {1032, &CFormatDlg::OnDefaultVisible},   {1034, &CFormatDlg::OnShowGpsInfo},
+      {1127, &CFormatDlg::OnMapSelect},      {1139, &CFormatDlg::ApplyLanguage},      {1142, &CFormatDlg::OnCrashLevelAuto},
+  };
+  for (const Command& c : commands)
+    if (auto* button = qobject_cast<QAbstractButton*>(Item(c.id)))
+      connect(button, &QAbstractButton::clicked, this, c.handler);
+  for (int id : {kMarkX, kMarkY, kMarkZ, kMarkDriveAssist})
+    if (auto* box = qobject_cast<QAbstractButton*>(Item(id)))
+      connect(box, &QAbstractButton::clicked, this, [this, id] { OnCrashMarkSelect(id); });
+  // the second set of crash-mark boxes does nothing
+  if (m_driveBox) connect(m_driveBox, &QComboBox::activated, this, &CFormatDlg::OnSelchangeDrive);
+  if (auto* level = qobject_cast<QComboBox*>(Item(1140)))
+    connect(level, &QComboBox::activated, this, &CFormatDlg::OnSelchangeCrashLevel);
+  if (m_tab) connect(m_tab, &QTabWidget::currentChanged, this, &CFormatDlg::OnSelchangeTab);
+  const int echoes[] = {1115, 1036, 1116};
+  for (int axis = 0; axis < 3; ++axis)
+    if (m_levels[axis]) {
+      const int slider = 1109 + axis, edit = echoes[axis];
+      connect(m_levels[axis], &QSlider::valueChanged, this, [this, slider, edit] { OnCustomdrawLevel(slider, edit); });
+    }
+  // Enter belongs to the dialog, not to whichever button has the focus
+  for (QPushButton* button : findChildren<QPushButton*>()) button->setAutoDefault(false);
+  for (int id : kPasswordEdits)
+    if (QWidget* edit = Item(id)) edit->installEventFilter(this);
+}
+
+bool CFormatDlg::OnInitDialog() {
+  if (!m_bCreated) CreateControls();
+  // the template's font and places, at 96 dots per inch, for the whole initialisation
+  CDlgFontHelper fontHelper;
+  fontHelper.Apply(this, Template(), 96.0);
+  if (m_progress) m_progress->hide();
+  FillDriveCombo();
+  if (m_progress) m_progress->SetBarColor(platform::RGB(0, 0, 255));
+
+  // the saved password against the cards: the flag ends with the last usable drive's answer
+  viewer::CDADADADlg* main = Main();
+  const std::string saved = main ? main->m_strPassword : std::string();
+  {
+    viewer::STRUCT_SOURCE target;
+    viewer::CSourcegetDlg scan(main ? &main->m_source : &target);
+    scan.ScanDrives();
+    for (const viewer::STRUCT_SOURCE& drive : scan.UsableDrives()) {
+      m_bPasswordAccepted = CheckCardPassword(drive.root, saved);
+      if (m_bPasswordAccepted && saved.empty()) {
+        EnableItem(1024, false);
+        break;
+      }
+    }
+  }
+
+  // the device-setting boxes, which the standard layout hides
+  const std::pair<int, std::vector<const char*>> boxes[] = {
+      {1026, {"NTSC", "PAL"}}, {1097, {"720P", "VGA"}}, {1098, {"30", "15"}}, {1107, {"On", "Off"}}};
+  for (const auto& [id, items] : boxes)
+    if (auto* box = qobject_cast<QComboBox*>(Item(id))) {
+      for (const char* text : items) box->addItem(text);
+      box->setCurrentIndex(0);
+    }
+  for (QSlider* slider : m_levels)
+    if (slider) slider->setRange(kLevelMin, kLevelMax);
+  if (auto* zones = qobject_cast<QComboBox*>(Item(1117))) {
+    for (const char* zone : kTimeZones) zones->addItem(zone);
+    zones->setCurrentIndex(kTimeZoneDefault);
+  }
+  if (auto* map = qobject_cast<QComboBox*>(Item(1126))) {
+    map->addItem(Text(kGoogleMap));
+    map->addItem(Text(kChinaMap));
+    map->setCurrentIndex(main ? main->m_settings.mapChoice : 0);
+  }
+  if (auto* autoPlay = qobject_cast<QComboBox*>(Item(1135))) {
+    autoPlay->addItem(Text(kAutoPlayOpen));
+    autoPlay->addItem(Text(kAutoPlayOff));
+    autoPlay->setCurrentIndex(0);
+  }
+
+  // the UI languages offered; a language without an entry becomes English for the rest of the run
+  m_LangList.clear();
+  for (const viewer::LangEntry& entry : viewer::LangTable)
+    if (entry.shown) m_LangList.push_back(entry);
+  auto* languages = qobject_cast<QComboBox*>(Item(1138));
+  if (languages)
+    for (const viewer::LangEntry& entry : m_LangList) languages->addItem(QString::fromUtf8(entry.name));
+  if (viewer::theApp.GetUiLanguage() == 0) viewer::theApp.SetUiLanguage(viewer::GetUserDefaultLangID());
+  int chosen = -1;
+  for (size_t i = 0; i < m_LangList.size(); ++i)
+    if (m_LangList[i].id == viewer::theApp.GetUiLanguage()) chosen = int(i);
+  if (chosen < 0) {
+    viewer::theApp.SetUiLanguage(viewer::kLangEnglish);
+    for (size_t i = 0; i < m_LangList.size(); ++i)
+      if (m_LangList[i].id == viewer::kLangEnglish) chosen = int(i);
+  }
+  if (languages) languages->setCurrentIndex(chosen);
+
+  UpdateLangText();
+  LoadFolderPath();
+  LoadMapOptions();
+  for (int id : kHiddenAtStart) ShowItem(id, false);
+
+  // 800 pixels wide, centred on the main window
+  resize(kWindowWidth, kWindowHeight);
+  if (main) {
+    const QRect m = main->frameGeometry();
+    const int height = kWindowHeight + style()->pixelMetric(QStyle::PM_TitleBarHeight);
+    move((m.left() + m.right() + 1) / 2 - kWindowWidth / 2, (m.top() + m.bottom() + 1) / 2 - height / 2);
+  }
+  ShowItem(1134, false);
+
+  InitCrashLevelList();
+  if (main) {
+    setFont(main->TextFont());
+    for (QWidget* w : std::initializer_list<QWidget*>{m_tab, m_crashList, m_settingList, m_driveBox})
+      if (w) w->setFont(main->TextFont());
+    for (int id : kMainFontControls)
+      if (QWidget* w = Item(id)) w->setFont(main->TextFont());
+    auto tick = [this](int id, bool on) {
+      if (auto* box = qobject_cast<QAbstractButton*>(Item(id))) box->setChecked(on);
+    };
+    const auto& marks = main->m_CrashMarkEnable;
+    tick(kMarkX, marks[1] || marks[2]);
+    tick(kMarkY, marks[0] != 0);
+    tick(kMarkZ, marks[3] || marks[4]);
+    tick(kMarkDriveAssist, main->m_ShowDriveAssist != 0);
+  }
+  for (int id : kSecondMarkSet) ShowItem(id, false);
+  return true;
+}
+
+void CFormatDlg::WindowProc(const platform::Message& message) {
+  switch (message.id) {
+    case WM_TOOLBOX_PROGRESS:
+      if (m_progress) m_progress->SetPos(int(message.lParam));
+      break;
+    case WM_TOOLBOX_FORMAT_DONE: OnFormatFinished(message.lParam); break;
+    case WM_TOOLBOX_ENABLE: OnWorkerFinished(); break;
+    case WM_TOOLBOX_SPEEDTEST_DONE: OnSpeedTestFinished(message.lParam); break;
+    default: break;
+  }
+}
+
+// ---- closing
+
+void CFormatDlg::OnClose() {
+  if (WorkerRunning()) return;
+  if (viewer::CDADADADlg* main = Main()) {
+    main->m_driveList.clear();
+    main->m_driveList.push_back(DriveText().substr(0, kMaxDriveText));
+  }
+  accept();
+}
+
+void CFormatDlg::closeEvent(QCloseEvent* event) {
+  event->ignore();
+  OnClose();
+}
+
+void CFormatDlg::reject() {
+  if (!WorkerRunning()) QDialog::reject();
+}
+
+void CFormatDlg::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+    if (!WorkerRunning()) accept();
+    return;
+  }
+  QDialog::keyPressEvent(event);
+}
+
+bool CFormatDlg::eventFilter(QObject* watched, QEvent* event) {
+  auto* edit = qobject_cast<QLineEdit*>(watched);
+  if (edit && event->type() == QEvent::KeyPress) {
+    const auto* key = static_cast<const QKeyEvent*>(event);
+    // Enter in a password edit is the password command, and the dialog stays
+    if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+      if (!WorkerRunning()) OnSetPassword();
+      return true;
+    }
+    // at most eight characters are typed; Backspace always works
+    if (key->key() != Qt::Key_Backspace && !key->text().isEmpty() && key->text()[0].isPrint() &&
+        edit->text().size() >= kPasswordMaxChars)
+      return true;
+  }
+  return QDialog::eventFilter(watched, event);
+}
+
+// ---- texts and the drive box
+
+void CFormatDlg::FillDriveCombo() {
+  if (!m_driveBox) return;
+  m_driveBox->clear();
+  viewer::CDADADADlg* main = Main();
+  int selected = -1;
+  for (const platform::Drive& drive : platform::DriveTable::Scan()) {
+    const std::string root = viewer::DriveRoot(drive.letter);
+    if (root[0] == 'A') continue;
+    m_driveBox->addItem(QString::fromStdString(root));
+    // the main window's card, or the first drive while it has none
+    if (!main || main->m_driveList.empty()) selected = 0;
+    else if (root == main->m_driveList.front()) selected = m_driveBox->count() - 1;
+  }
+  m_driveBox->setCurrentIndex(selected);
+  ShowDriveInfo(selected);
+}
+
+void CFormatDlg::ShowDriveInfo(int index) {
+  auto* line = qobject_cast<QLineEdit*>(Item(1171));
+  if (!m_driveBox || !line || index < 0 || index >= m_driveBox->count()) return;
+  line->raise();
+  line->setText(m_driveBox->itemText(index));
+}
+
+void CFormatDlg::OnSelchangeDrive() {
+  if (m_driveBox && m_driveBox->currentIndex() >= 0) ShowDriveInfo(m_driveBox->currentIndex());
+}
+
+void CFormatDlg::UpdateLangText() {
+  setWindowTitle(Text(kCaption));
+  for (const ControlText& c : kControlTexts) SetItemText(c.id, c.textId);
+  if (auto* map = qobject_cast<QComboBox*>(Item(1126))) {
+    map->clear();
+    map->insertItem(0, Text(kGoogleMap));
+    map->insertItem(1, Text(kChinaMap));
+    viewer::CDADADADlg* main = Main();
+    map->setCurrentIndex(main ? main->m_settings.mapChoice : 0);
+  }
+  UpdatePageTexts();
+  if (m_driveBox && m_driveBox->currentIndex() >= 0) ShowDriveInfo(m_driveBox->currentIndex());
+  if (auto* version = qobject_cast<QLabel*>(Item(1121))) version->setText(VersionText());
+}
+
+void CFormatDlg::UpdatePageTexts() {
+  if (m_tab)
+    for (int page = int(std::size(kPageTexts)) - 1; page >= 0; --page)
+      if (page < m_tab->count()) m_tab->setTabText(page, Text(kPageTexts[page]));
+  SetItemText(1157, 129);
+  SetItemText(1158, 216);
+  if (m_crashList) m_crashList->UpdateLangText();
+  if (m_settingList) m_settingList->UpdateLangText();
+}
+
+// ---- the crash-mark boxes, map options, language, pages
+
+void CFormatDlg::OnCrashMarkSelect(int id) {
+  viewer::CDADADADlg* main = Main();
+  if (!main) return;
+  const int on = IsChecked(id) ? 1 : 0;
+  auto& marks = main->m_CrashMarkEnable;
+  // "X axis" switches the Y marks and "Y axis" the X marks, as the graph draws its axes
+  switch (id) {
+    case kMarkX: marks[1] = marks[2] = on; break;
+    case kMarkY: marks[0] = on; break;
+    case kMarkZ: marks[3] = marks[4] = on; break;
+    case kMarkDriveAssist: main->m_ShowDriveAssist = on; break;
+    default: break;
+  }
+  // The acceleration graph and the map, once they exist, redraw their marks from these flags.
+}
+
+bool CFormatDlg::SaveMapVisible() {
+  const std::string ini = viewer::GetIniPath();
+  platform::WritePrivateProfileString(viewer::kSectionGoogleMap, viewer::kKeyEnable, IsChecked(1032) ? "1" : "0", ini);
+  viewer::MakeSettingsFileHidden(ini);
+  return true;
+}
+
+void CFormatDlg::SaveShowInfo() {
+  const std::string ini = viewer::GetIniPath();
+  const bool on = IsChecked(1034);
+  platform::WritePrivateProfileString(viewer::kSectionGoogleMap, viewer::kKeyShowInfo, on ? "1" : "0", ini);
+  viewer::MakeSettingsFileHidden(ini);
+  if (viewer::CDADADADlg* main = Main()) main->m_nShowInfo = on ? viewer::kShowInfoOn : 0;
+}
+
+void CFormatDlg::OnDefaultVisible() { SaveMapVisible(); }
+
+void CFormatDlg::OnShowGpsInfo() { SaveShowInfo(); }
+
+void CFormatDlg::OnShowMapWindow() {
+  SaveMapVisible();
+  // the map window shows itself through the main window once it exists
+  QDialog::accept();
+}
+
+void CFormatDlg::OnMapSelect() {
+  auto* map = qobject_cast<QComboBox*>(Item(1126));
+  viewer::CDADADADlg* main = Main();
+  if (map && main && map->currentIndex() >= 0) main->m_settings.mapChoice = map->currentIndex();
+}
+
+void CFormatDlg::LoadFolderPath() {
+  const std::string path = platform::GetPrivateProfileString(viewer::kSectionFolderPath, viewer::kKeyPath,
+                                                             viewer::GetCurrentDir(), viewer::GetIniPath());
+  ShowBackupFolder(path.substr(0, 260));
+}
+
+void CFormatDlg::LoadMapOptions() {
+  const std::string ini = viewer::GetIniPath();
+  auto tick = [this](int id, bool on) {
+    if (auto* box = qobject_cast<QAbstractButton*>(Item(id))) box->setChecked(on);
+  };
+  tick(1032, platform::GetPrivateProfileString(viewer::kSectionGoogleMap, viewer::kKeyEnable, "1", ini) == "1");
+  tick(1034, platform::GetPrivateProfileString(viewer::kSectionGoogleMap, viewer::kKeyShowInfo, "0", ini) == "1");
+}
+
+void CFormatDlg::ApplyLanguage() {
+  auto* languages = qobject_cast<QComboBox*>(Item(1138));
+  const int chosen = languages ? languages->currentIndex() : -1;
+  if (chosen >= 0 && chosen < int(m_LangList.size())) viewer::theApp.SetUiLanguage(m_LangList[size_t(chosen)].id);
+  UpdateLangText();
+  if (viewer::CDADADADlg* main = Main()) {
+    main->UpdateLangText();
+    // the main window's button texts follow with its layout
+    main->SetGridDate();
+  }
+  RefreshControls();
+}
+
+void CFormatDlg::RefreshControls() {
+  for (int id : kRefreshedControls)
+    if (QWidget* w = Item(id)) {
+      w->raise();
+      w->hide();
+      w->show();
+    }
+}
+
+void CFormatDlg::OnAbout() {
+  if (viewer::CDADADADlg* main = Main())
+    platform::PostMessage(TargetOf(main), viewer::WM_SYSCOMMAND, viewer::IDM_ABOUTBOX, 0);
+}
+
+void CFormatDlg::OnRepair() {
+  viewer::CDADADADlg* main = Main();
+  if (!main) return;
+  main->m_bRepairMode = true;
+  // the main window's save command, which repairs while the flag is set
+  platform::SendMessage(TargetOf(main), WM_COMMAND, MAKEWPARAM(viewer::IDC_SAVE, BN_CLICKED), 0, {});
+  main->m_bRepairMode = false;
+}
+
+void CFormatDlg::OnCrashLevelAuto() {
+  const bool automatic = IsChecked(1142);
+  EnableItem(1143, !automatic);
+  EnableItem(1144, !automatic);
+  if (m_crashList) m_crashList->EnableEdits(!automatic);
+}
+
+void CFormatDlg::OnSelchangeCrashLevel() {
+  auto* level = qobject_cast<QComboBox*>(Item(1140));
+  const int item = level ? level->currentIndex() : -1;
+  const bool enable = item != 5 && item != 6;
+  for (int id : {1143, 1144, 1142}) EnableItem(id, enable);
+}
+
+void CFormatDlg::OnSelchangeTab() {
+  if (m_tab) SwitchTab(m_tab->currentIndex());
+}
+
+void CFormatDlg::SwitchTab(int page) {
+  if (page == 0) {
+    if (!m_settingImage.empty()) {
+      ParseDeviceSettingImage(m_settingImage.data(), m_settingImage.size());
+      if (m_settingList) m_settingList->LoadValues(g_SettingTable, UiTextCallback());
+    }
+  } else if (page == 1 || page == 2) {
+    m_settingImage.clear();
+    if (m_settingList)
+      if (auto image = BuildDeviceSettingImage(*m_settingList)) m_settingImage = std::move(*image);
+  }
+  ShowOthersPage(page == 2);
+  for (int id : {1142, 1147, 1145}) ShowItem(id, page == 1);
+  if (m_crashList) m_crashList->setVisible(page == 1);
+  if (m_settingList) {
+    m_settingList->setVisible(page == 0);
+    m_settingList->MoveRowControls();
+  }
+  for (int id : {1157, 1158}) ShowItem(id, page == 0);
+}
+
+void CFormatDlg::ShowOthersPage(bool show) {
+  for (int id : kOthersPage) ShowItem(id, show);
+}
+
+// ---- small helpers
+
+viewer::CDADADADlg* CFormatDlg::Main() const { return viewer::theApp.m_pMainWnd; }
+
+PZCtrl* CFormatDlg::Controller() const {
+  viewer::CDADADADlg* main = Main();
+  return main ? main->FirstController() : nullptr;
+}
+
+QWidget* CFormatDlg::Item(int id) const { return GetDlgItem(this, id); }
+
+void CFormatDlg::ShowItem(int id, bool show) {
+  if (QWidget* w = Item(id)) w->setVisible(show);
+}
+
+void CFormatDlg::EnableItem(int id, bool enable) {
+  if (QWidget* w = Item(id)) w->setEnabled(enable);
+}
+
+bool CFormatDlg::IsChecked(int id) const {
+  auto* box = qobject_cast<QAbstractButton*>(Item(id));
+  return box && box->isChecked();
+}
+
+void CFormatDlg::SetItemText(int id, uint32_t textId) {
+  QWidget* w = Item(id);
+  if (auto* button = qobject_cast<QAbstractButton*>(w)) button->setText(Text(textId));
+  else if (auto* group = qobject_cast<QGroupBox*>(w)) group->setTitle(Text(textId));
+  else if (auto* label = qobject_cast<QLabel*>(w)) label->setText(Text(textId));
+}
+
+std::string CFormatDlg::DriveText() const { return m_driveBox ? m_driveBox->currentText().toStdString() : std::string(); }
+
+int CFormatDlg::Box(uint32_t textId, unsigned type) { return BoxText(GetLangString(textId), type); }
+
+int CFormatDlg::BoxText(const std::string& text, unsigned type) {
+  return viewer::WindowMessageBox(this, text, nullptr, type);
+}
+
+}  // namespace toolbox

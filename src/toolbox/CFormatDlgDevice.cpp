@@ -1,0 +1,205 @@
+// The tool box's commands on the card's settings: device settings, time zone and password in the
+// settings sector, the device-settings file on the card, and the crash-mark thresholds it keeps in
+// the main window. They run on the UI thread and call the card synchronously.
+#include <QComboBox>
+#include <QLineEdit>
+#include <QSlider>
+#include <QTabWidget>
+
+#include "controls/dialog/MessageBox.h"
+#include "controls/list/CBtnListCtrl.h"
+#include "controls/list/CSettingCtrl.h"
+#include "controls/list/NumberText.h"
+#include "engine/pz/PZ.h"
+#include "storage/cardwriter/UiServices.h"
+#include "toolbox/CFormatDlg.h"
+#include "toolbox/DeviceSettingList.h"
+#include "toolbox/core/CardRootFile.h"
+#include "viewer/main/CDADADADlg.h"
+
+namespace toolbox {
+namespace {
+
+using namespace controls;
+
+// string ids
+constexpr uint32_t kSelectDisk = 304, kSettingFinished = 309;
+constexpr uint32_t kEnterNewPassword = 317, kPasswordsDiffer = 319, kPasswordFinished = 316;
+constexpr uint32_t kOldPasswordWrong = 320, kEnterOldPassword = 318;
+constexpr uint32_t kInvalidValue = 189, kNoMemory = 315, kCardLocked = 184;
+constexpr uint32_t kListTitles[] = {209, 210, 211};
+constexpr uint32_t kListRows[] = {190, 164, 165, 167, 166, 177};
+
+// PZ_ChangePassword's answers
+constexpr int kPasswordChanged = 0, kPasswordCardNotReachable = -1, kPasswordOldMissing = -2,
+              kPasswordOldWrong = -3, kPasswordWriteFailed = -12;
+
+constexpr int kTimeZoneOfFirstItem = -12;
+constexpr int kUserLockPointRow = 5;
+constexpr double kMaxThreshold = 2.0;
+
+int IsUserLockPointRow(int row) { return row == kUserLockPointRow ? 1 : 0; }
+
+// A row's box ticked: the threshold stays as typed; Apply takes it.
+int AcceptRowClick(int, const QString&) { return 0; }
+
+}  // namespace
+
+void CFormatDlg::OnCustomdrawLevel(int slider, int edit) {
+  auto* echo = qobject_cast<QLineEdit*>(Item(edit));
+  auto* level = qobject_cast<QSlider*>(Item(slider));
+  if (echo && level) echo->setText(QString::number(level->value()));
+}
+
+void CFormatDlg::OnSetDevice() {
+  if (WorkerRunning()) return;
+  const std::string drive = DriveText();
+  SaveMapVisible();
+  auto selection = [this](int id) {
+    auto* box = qobject_cast<QComboBox*>(Item(id));
+    return static_cast<uint8_t>(box ? box->currentIndex() : 0);
+  };
+  auto position = [this](int axis) { return static_cast<uint8_t>(m_levels[axis] ? m_levels[axis]->value() : 0); };
+  const int result = PZ_WriteDeviceSettings(Controller(), drive, selection(1097), selection(1098), selection(1026),
+                                            selection(1107), position(0), position(1), position(2));
+  if (result == 0) Box(kSettingFinished, MB_ICONINFORMATION);
+  else BoxText(MakeSureDiskText(drive), MB_ICONWARNING);
+}
+
+void CFormatDlg::OnSetTimeZone() {
+  if (WorkerRunning()) return;
+  const std::string drive = DriveText();
+  auto* zones = qobject_cast<QComboBox*>(Item(1117));
+  const int hours = (zones ? zones->currentIndex() : 0) + kTimeZoneOfFirstItem;
+  if (PZ_WriteTimeZone(Controller(), drive, hours) == kCardNotReachable) BoxText(MakeSureDiskText(drive), MB_ICONWARNING);
+  else Box(kSettingFinished, MB_ICONINFORMATION);
+}
+
+void CFormatDlg::OnSetPassword() {
+  if (WorkerRunning()) return;
+  auto* oldEdit = qobject_cast<QLineEdit*>(Item(1024));
+  auto* newEdit = qobject_cast<QLineEdit*>(Item(1025));
+  auto* confirmEdit = qobject_cast<QLineEdit*>(Item(1033));
+  if (!oldEdit || !newEdit || !confirmEdit) return;
+  const std::string oldPassword = oldEdit->text().toStdString();
+  const std::string newPassword = newEdit->text().toStdString();
+  const std::string confirm = confirmEdit->text().toStdString();
+  auto clearAll = [&] {
+    for (QLineEdit* e : {oldEdit, newEdit, confirmEdit}) e->clear();
+  };
+  if (m_bPasswordAccepted && oldPassword.empty() && (newPassword.empty() || confirm.empty())) {
+    Box(kEnterNewPassword, MB_ICONINFORMATION);
+    return;
+  }
+  // the card is let go before its password changes, whatever comes of it
+  viewer::CDADADADlg* main = Main();
+  if (main) {
+    main->m_bBusy = true;
+    main->CloseSource();
+    main->m_bBusy = false;
+  }
+  if (newPassword != confirm) {
+    Box(kPasswordsDiffer, MB_ICONINFORMATION);
+    return;
+  }
+  if (!m_driveBox || m_driveBox->currentIndex() < 0) {
+    Box(kSelectDisk, MB_ICONWARNING);
+    return;
+  }
+  const std::string drive = DriveText();
+  SaveMapVisible();
+  if (main && !main->CheckPasswordText(newPassword)) {
+    newEdit->clear();
+    confirmEdit->clear();
+    return;
+  }
+  switch (PZ_ChangePassword(Controller(), drive, oldPassword, newPassword)) {
+    case kPasswordChanged:
+      Box(kPasswordFinished, MB_ICONINFORMATION);
+      clearAll();
+      QDialog::accept();
+      PZ_StopJob(Controller());
+      // the card is opened again, with its new password
+      if (main) main->OnBnClickedOpen();
+      break;
+    case kPasswordCardNotReachable:
+    case kPasswordWriteFailed: BoxText(MakeSureDiskText(drive), MB_ICONWARNING); break;
+    case kPasswordOldWrong:
+      Box(kOldPasswordWrong, MB_ICONINFORMATION);
+      clearAll();
+      break;
+    case kPasswordOldMissing: Box(kEnterOldPassword, MB_ICONINFORMATION); break;
+    default: break;
+  }
+}
+
+void CFormatDlg::InitCrashLevelList() {
+  if (!m_crashList) return;
+  viewer::CDADADADlg* main = Main();
+  if (main) m_crashList->setFont(main->TextFont());
+  if (m_tab) {
+    const QRect place = m_crashList->geometry();
+    m_crashList->setParent(m_tab);
+    m_crashList->setGeometry(place);
+  }
+  std::vector<QString> titles, rows;
+  for (uint32_t id : kListTitles) titles.push_back(QString::fromStdString(GetLangString(id)));
+  for (uint32_t id : kListRows) rows.push_back(QString::fromStdString(GetLangString(id)));
+  m_crashList->Init(titles, rows, &IsUserLockPointRow, &AcceptRowClick);
+  if (!main) return;
+  for (int row = 0; row < int(std::size(kListRows)); ++row) {
+    m_crashList->SetCheck(row, main->m_CrashMarkEnable[size_t(row)]);
+    if (row != kUserLockPointRow) m_crashList->SetEditText(row, QString::asprintf("%.2f", main->m_CrashLevel[size_t(row)]));
+  }
+}
+
+void CFormatDlg::OnApplyCrashLevel() {
+  viewer::CDADADADlg* main = Main();
+  if (!main || !m_crashList) return;
+  for (int row = 0; row < int(std::size(kListRows)); ++row) {
+    const double value = LeadingNumber(m_crashList->GetEditText(row));
+    // a threshold is more than 0 and at most 2 G: nothing at or below 0 (a text that is no number
+    // reads as 0) is taken
+    if (row != kUserLockPointRow && (value > kMaxThreshold || value <= 0)) {
+      m_crashList->SetEditText(row, QString::asprintf("%1.2f", main->m_CrashLevel[size_t(row)]));
+      Box(kInvalidValue, MB_ICONERROR);
+      return;
+    }
+    main->m_CrashLevel[size_t(row)] = value;
+    main->m_CrashMarkEnable[size_t(row)] = m_crashList->GetCheck(row);
+  }
+  main->m_CrashLevelAuto = IsChecked(1142) ? 1 : 0;
+  main->m_ShowLockPoint = 1;
+  main->m_ShowDriveAssist = IsChecked(1147) ? 1 : 0;
+  // The map and the acceleration graph, once they exist, are refreshed here with the new marks.
+}
+
+void CFormatDlg::OnWriteSettingFile() { WriteDeviceSettingFile(); }
+
+void CFormatDlg::WriteDeviceSettingFile() {
+  if (!m_driveBox || m_driveBox->currentIndex() < 0) {
+    Box(kSelectDisk, MB_ICONWARNING);
+    return;
+  }
+  ImageBuildError error = ImageBuildError::None;
+  const std::optional<std::vector<uint8_t>> image =
+      m_settingList ? BuildDeviceSettingImage(*m_settingList, &error) : std::nullopt;
+  if (!image) {
+    // a raw value whose byte would wrap is not written as another value
+    Box(error == ImageBuildError::ValueOutOfRange ? kInvalidValue : kNoMemory, MB_ICONWARNING);
+    return;
+  }
+  const std::string drive = DriveText();
+  if (drive.empty() || WriteCardRootFile(drive[0], kDeviceSettingFileName, DeviceSettingFileBytes(*image)) !=
+                           CardFileStatus::Ok) {
+    Box(kCardLocked, MB_ICONWARNING);
+    return;
+  }
+  Box(kSettingFinished, MB_ICONWARNING);
+}
+
+void CFormatDlg::OnResetSettings() {
+  if (m_settingList) m_settingList->ResetDefaults();
+}
+
+}  // namespace toolbox
