@@ -15,7 +15,7 @@ Chooser& Replacement() {
 void SetChooser(Chooser chooser) { Replacement() = std::move(chooser); }
 
 std::optional<std::string> ChooseFolder(QWidget* owner, const std::string& title, const std::string& start) {
-  if (Replacement()) return Replacement()({true, title, start, {}});
+  if (Replacement()) return Replacement()({true, title, start, false, {}});
   // no new-folder button: the chooser only picks what exists
   QString dir = QFileDialog::getExistingDirectory(owner, QString::fromStdString(title), QString::fromStdString(start),
                                                   QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
@@ -24,7 +24,7 @@ std::optional<std::string> ChooseFolder(QWidget* owner, const std::string& title
 }
 
 std::optional<std::string> ChooseOpenFile(QWidget* owner, const std::string& filter, const std::string& start) {
-  if (Replacement()) return Replacement()({false, filter, start, {}});
+  if (Replacement()) return Replacement()({false, filter, start, false, {}});
   QString file = QFileDialog::getOpenFileName(owner, QString(), QString::fromStdString(start),
                                               QString::fromStdString(filter));
   if (file.isEmpty()) return std::nullopt;
@@ -32,7 +32,7 @@ std::optional<std::string> ChooseOpenFile(QWidget* owner, const std::string& fil
 }
 
 std::optional<std::string> ChooseSaveFile(QWidget* owner, const std::string& filter, const std::string& start) {
-  if (Replacement()) return Replacement()({false, filter, start, true});
+  if (Replacement()) return Replacement()({false, filter, start, true, {}});
   // the caller asks its own overwrite question
   QString file = QFileDialog::getSaveFileName(owner, QString(), QString::fromStdString(start),
                                               QString::fromStdString(filter), nullptr,
