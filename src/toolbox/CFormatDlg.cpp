@@ -470,7 +470,7 @@ void CFormatDlg::ApplyLanguage() {
   UpdateLangText();
   if (viewer::CDADADADlg* main = Main()) {
     main->UpdateLangText();
-    // the main window's button texts follow with its layout
+    main->Layout().UpdateLangText();  // the button tooltips
     main->SetGridDate();
   }
   RefreshControls();

@@ -8,6 +8,7 @@
 
 #include "controls/list/CBtnListCtrl.h"
 #include "controls/list/CColorListCtrl.h"
+#include "controls/skin/CVxSkinButton.h"
 
 #include "toolbox/ToolBoxRig.h"
 #include "viewer/lang/StringTables.h"
@@ -78,12 +79,14 @@ TEST(ToolBoxWindow, EveryTextIsThereInEachLanguageAndFollowsTheChosenOne) {
   EXPECT_EQ(TextOf(ItemOf(box.get(), 1029)).toStdString(), tables.Lookup(viewer::kLangJapanese, 433));
   EXPECT_EQ(box->windowTitle().toStdString(), tables.Lookup(viewer::kLangJapanese, 114));
   EXPECT_EQ(rig.main.FileList()->headerItem()->text(0).toStdString(), tables.Lookup(viewer::kLangJapanese, 102));
+  EXPECT_EQ(rig.main.Button(viewer::IDC_OPEN)->toolTip().toStdString(), tables.Lookup(viewer::kLangJapanese, 106));
   EXPECT_EQ(box->CrashLevelList()->headerItem()->text(2).toStdString(), tables.Lookup(viewer::kLangJapanese, 211));
   EXPECT_EQ(ItemOf<QComboBox>(box.get(), 1126)->itemText(1).toStdString(), tables.Lookup(viewer::kLangJapanese, 118));
   guitest::SaveScreenshot(guitest::Grab(box.get()), "toolbox-japanese");
   Choose(box.get(), 1138, 0);
   Click(box.get(), 1139);
   EXPECT_EQ(TextOf(ItemOf(box.get(), 1029)), "Format SD Card");
+  EXPECT_EQ(rig.main.Button(viewer::IDC_OPEN)->toolTip().toStdString(), tables.Lookup(viewer::kLangEnglish, 106));
   guitest::SaveScreenshot(guitest::Grab(box.get()), "toolbox-english-again");
   // a UI language without an entry becomes English when the tool box opens
   viewer::theApp.SetUiLanguage(1036);
