@@ -206,6 +206,7 @@ void CDADADADlg::CreateFonts() {
   m_list->setFont(m_fontText);
   m_grid->setFont(m_fontSmall);
   m_info->setFont(m_fontLarge);
+  if (m_pGoogleMap) m_pGoogleMap->setFont(m_fontText);
 }
 
 void CDADADADlg::InitPositionSlider() {

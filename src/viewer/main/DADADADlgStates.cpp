@@ -1,5 +1,6 @@
 // The control states (sets of controls enabled or disabled together), closing a source, which
 // returns the window to its no-source state, and the group jobs' feedback.
+#include <QLabel>
 #include <initializer_list>
 
 #include "controls/dialog/MessageBox.h"
@@ -150,6 +151,8 @@ void CDADADADlg::CloseSource() {
   SetGridDate();
   if (m_nViewMode == 0) repaint();
   ClearGpsLabels();
+  m_strUserText.clear();
+  if (m_textField) m_textField->clear();
 }
 
 void CDADADADlg::OnJobProgress() {
