@@ -421,6 +421,12 @@ TEST_F(SideWindowsFromMain, ARecordingsFixesReachTheMapAndItsCrashMarkMovesPlayb
   for (const std::string& script : page_->Take()) marker |= script.find("CreateMaker(false)") != std::string::npos;
   EXPECT_TRUE(marker);
 
+  // the graph's cursor follows the position: the slider thumb's pixel and 9
+  ASSERT_TRUE(guitest::ProcessUntil([&] { return w.GSensorWindow()->IsDataReady(); }));
+  w.UpdateFramePos(120);
+  EXPECT_EQ(toolbox::SharedGSensorState().cursorX, w.PositionSlider()->PosToPixel(120) + 9);
+  EXPECT_GT(toolbox::SharedGSensorState().searchIndex, 0);
+
   // the page's crash mark moves playback to the second recording's frame; numbers outside are refused
   const int group = w.m_table[1].nGroup;
   map->JS2C_OnClickCrashPoint(group, 2, 90, 1, 1.5, 2.5, 10, 0);
