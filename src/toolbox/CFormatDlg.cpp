@@ -31,6 +31,7 @@
 #include "toolbox/DeviceSettingList.h"
 #include "toolbox/core/DeviceSettingImage.h"
 #include "toolbox/core/DeviceSettingTable.h"
+#include "toolbox/gsensor/CGSensor.h"
 #include "viewer/about/VersionInfo.h"
 #include "viewer/app/CDADADAApp.h"
 #include "viewer/main/CDADADADlg.h"
@@ -405,6 +406,7 @@ void CFormatDlg::OnCrashMarkSelect(int id) {
   viewer::CDADADADlg* main = Main();
   if (!main) return;
   const int on = IsChecked(id) ? 1 : 0;
+  const int frame = main->m_nCurFrame;
   auto& marks = main->m_CrashMarkEnable;
   // "X axis" switches the Y marks and "Y axis" the X marks, as the graph draws its axes
   switch (id) {
@@ -414,7 +416,17 @@ void CFormatDlg::OnCrashMarkSelect(int id) {
     case kMarkDriveAssist: main->m_ShowDriveAssist = on; break;
     default: break;
   }
-  // The acceleration graph and the map, once they exist, redraw their marks from these flags.
+  // the graph's curves follow the boxes as their marks do
+  if (CGSensor* graph = main->GSensorWindow()) {
+    GSensorShared& shown = SharedGSensorState();
+    if (id == kMarkX) shown.showY = on != 0;
+    else if (id == kMarkY) shown.showX = on != 0;
+    else if (id == kMarkZ) shown.showZ = on != 0;
+    graph->update();
+  }
+  // the marks are sent again and the marker and values put back on the frame shown
+  main->RefreshMapAndGSensor(false, true, false, false);
+  main->SetFramePos(frame);
 }
 
 bool CFormatDlg::SaveMapVisible() {
@@ -429,7 +441,7 @@ void CFormatDlg::SaveShowInfo() {
   const bool on = IsChecked(1034);
   platform::WritePrivateProfileString(viewer::kSectionGoogleMap, viewer::kKeyShowInfo, on ? "1" : "0", ini);
   viewer::MakeSettingsFileHidden(ini);
-  if (viewer::CDADADADlg* main = Main()) main->m_nShowInfo = on ? viewer::kShowInfoOn : 0;
+  if (viewer::CDADADADlg* main = Main()) main->SetShowInfo(on ? viewer::kShowInfoOn : 0);
 }
 
 void CFormatDlg::OnDefaultVisible() { SaveMapVisible(); }
@@ -438,14 +450,14 @@ void CFormatDlg::OnShowGpsInfo() { SaveShowInfo(); }
 
 void CFormatDlg::OnShowMapWindow() {
   SaveMapVisible();
-  // the map window shows itself through the main window once it exists
+  if (viewer::CDADADADlg* main = Main()) main->ShowGoogleMap(viewer::kShowInfoOn);
   QDialog::accept();
 }
 
 void CFormatDlg::OnMapSelect() {
   auto* map = qobject_cast<QComboBox*>(Item(1126));
   viewer::CDADADADlg* main = Main();
-  if (map && main && map->currentIndex() >= 0) main->m_settings.mapChoice = map->currentIndex();
+  if (map && main && map->currentIndex() >= 0) main->SetMapSelect(map->currentIndex());
 }
 
 void CFormatDlg::LoadFolderPath() {

@@ -1,6 +1,7 @@
 // The tool box's commands on the card's settings: device settings, time zone and password in the
 // settings sector, the device-settings file on the card, and the crash-mark thresholds it keeps in
 // the main window. They run on the UI thread and call the card synchronously.
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QSlider>
@@ -15,6 +16,7 @@
 #include "toolbox/CFormatDlg.h"
 #include "toolbox/DeviceSettingList.h"
 #include "toolbox/core/CardRootFile.h"
+#include "toolbox/gsensor/CGSensor.h"
 #include "viewer/main/CDADADADlg.h"
 
 namespace toolbox {
@@ -171,7 +173,11 @@ void CFormatDlg::OnApplyCrashLevel() {
   main->m_CrashLevelAuto = IsChecked(1142) ? 1 : 0;
   main->m_ShowLockPoint = 1;
   main->m_ShowDriveAssist = IsChecked(1147) ? 1 : 0;
-  // The map and the acceleration graph, once they exist, are refreshed here with the new marks.
+  // the map's marks cleared, the group's GPS and acceleration data read again, the track redrawn
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  main->RefreshMapAndGSensor(false, true, true, true);
+  QApplication::restoreOverrideCursor();
+  if (CGSensor* graph = main->GSensorWindow()) graph->update();
 }
 
 void CFormatDlg::OnWriteSettingFile() { WriteDeviceSettingFile(); }

@@ -134,7 +134,7 @@ bool CDADADADlg::OnInitDialog() {
   m_gsensorSamples.clear();
   if (m_p_ui_set->m_bGsensorDef == 1 && m_settings.gsensorEnabled) {
     m_bGSensorEnabled = true;
-    ShowGSensor(5);
+    ShowGSensor(kShowInfoOn);
   }
 
   InitPositionSlider();
@@ -175,7 +175,7 @@ bool CDADADADlg::OnInitDialog() {
   m_layout.map.SetEnabled(1);
   m_layout.Relayout(false);
   m_settings.mapEnabled = true;
-  ShowGoogleMap(5);
+  ShowGoogleMap(kShowInfoOn);
   if (m_pGoogleMap && (!m_pGoogleMap->HasGpsData() || !m_pGoogleMap->JS2C_ConnectTest())) {
     m_pGoogleMap->SetOffline(true);
     m_pGoogleMap->UpdateMapWindow();

@@ -25,8 +25,6 @@
 namespace viewer {
 namespace {
 
-// The map-on and show-info value that switches the map on.
-constexpr int kMapOn = 5;
 // Tooltips of the map and graph buttons: what the next click does.
 constexpr uint32_t kTextMapOff = 187;
 constexpr uint32_t kTextMapOn = 32793;
@@ -95,9 +93,9 @@ void CDADADADlg::ShowGoogleMap(int mode) {
     if (RowCount() < 2) SetGPSIndicator(false);
     else m_nGpsIndicator = 0;
   };
-  if (mode == kMapOn) {
+  if (mode == kShowInfoOn) {
     if (m_nShowInfo == 0) {
-      m_nInfoState = m_nShowInfo = kMapOn;
+      m_nInfoState = m_nShowInfo = kShowInfoOn;
       SetGPSIndicator(false);
       if (m_nViewMode != 0) {
         map->SetMapPanelOn();
@@ -132,7 +130,7 @@ void CDADADADlg::ShowGoogleMap(int mode) {
 }
 
 void CDADADADlg::OnGoogleMap() {
-  if (m_pGoogleMap) ShowGoogleMap(m_pGoogleMap->MapPanelOn() ? 0 : kMapOn);
+  if (m_pGoogleMap) ShowGoogleMap(m_pGoogleMap->MapPanelOn() ? 0 : kShowInfoOn);
   RefreshMapAndGSensor(kRefreshMapCommand.startsAtBeginning, kRefreshMapCommand.freePosition,
                        kRefreshMapCommand.drawTracks, kRefreshMapCommand.reloadGps);
 }
@@ -143,7 +141,7 @@ void CDADADADlg::SetMapSelect(int choice) {
   if (!m_pGoogleMap) return;
   // the window keeps the page it was made with; the map is switched and refreshed twice
   for (int i = 0; i < 2; ++i) {
-    ShowGoogleMap(m_pGoogleMap->MapPanelOn() ? 0 : kMapOn);
+    ShowGoogleMap(m_pGoogleMap->MapPanelOn() ? 0 : kShowInfoOn);
     RefreshMapAndGSensor(kRefreshMapCommand.startsAtBeginning, kRefreshMapCommand.freePosition,
                          kRefreshMapCommand.drawTracks, kRefreshMapCommand.reloadGps);
   }
@@ -151,7 +149,7 @@ void CDADADADlg::SetMapSelect(int choice) {
 
 void CDADADADlg::SetShowInfo(int showInfo) {
   // the tool box's switch: neither shows nor hides the map window
-  m_nShowInfo = m_nInfoState = showInfo == kMapOn ? kMapOn : 0;
+  m_nShowInfo = m_nInfoState = showInfo == kShowInfoOn ? kShowInfoOn : 0;
 }
 
 void CDADADADlg::ReshowMapTrack() {
@@ -179,7 +177,7 @@ void CDADADADlg::LoadOfflineMapPicture() { m_offlineMap = controls::LoadBitmapRe
 void CDADADADlg::ShowSideWindowsForViewMode() {
   if (m_nViewMode == 0) return;
   // the graph comes back when it was switched on before view mode 0 hid it
-  if (!m_pGSensor && m_bGSensorEnabled) ShowGSensor(kMapOn);
+  if (!m_pGSensor && m_bGSensorEnabled) ShowGSensor(kShowInfoOn);
   if (m_pGSensor) {
     m_pGSensor->SetDocked(m_nViewMode);
     m_pGSensor->update();
@@ -209,7 +207,7 @@ void CDADADADlg::ResetSideWindowsForOpening() {
 // ---- the graph
 
 void CDADADADlg::ShowGSensor(int mode) {
-  if (mode == kMapOn) {
+  if (mode == kShowInfoOn) {
     if (m_pGSensor) return;
     m_pGSensor = new toolbox::CGSensor(this, this);
     // the template's caption is removed: the graph is a strip of the main window
@@ -247,7 +245,7 @@ void CDADADADlg::ShowGSensor(int mode) {
 
 void CDADADADlg::OnGSensor() {
   if (!m_pGSensor) {
-    ShowGSensor(kMapOn);
+    ShowGSensor(kShowInfoOn);
     m_layout.PlaceVolumeBar();
     if (m_pGSensor) m_pGSensor->SetDocked(m_nViewMode);
   } else {
@@ -306,7 +304,19 @@ void CDADADADlg::SetAccelTexts(const std::string& x, const std::string& y, const
 
 int CDADADADlg::PositionSliderPos() const { return m_position ? m_position->GetPos() : 0; }
 
-toolbox::CrashMarkFlags CDADADADlg::MarkFlags() const { return toolbox::CrashMarkFlags{}; }
+toolbox::CrashMarkFlags CDADADADlg::MarkFlags() const {
+  // the tool box's switches of the mark kinds, in their order
+  toolbox::CrashMarkFlags flags;
+  flags.x = m_CrashMarkEnable[0] != 0;
+  flags.yAcceleration = m_CrashMarkEnable[1] != 0;
+  flags.yBraking = m_CrashMarkEnable[2] != 0;
+  flags.zFirst = m_CrashMarkEnable[3] != 0;
+  flags.zSecond = m_CrashMarkEnable[4] != 0;
+  flags.manualLock = m_CrashMarkEnable[5] != 0;
+  flags.emergencyStop = m_CrashMarkEnable[6] != 0;
+  flags.driveAssist = m_ShowDriveAssist != 0;
+  return flags;
+}
 
 void CDADADADlg::MoveGraphCursor(int sliderPixelX, int frame) {
   constexpr int kGraphCursorOffset = 9;  // the cursor sits this far right of the slider's thumb

@@ -9,9 +9,11 @@ namespace viewer {
 
 void CDADADADlg::OnBnClickedToolBox() {
   if (PZ_IsPlaying(m_pPlayer)) OnBnClickedPlay();
+  if (m_pGoogleMap) m_pGoogleMap->SetStatusReady();
   toolbox::CFormatDlg toolBox;
   toolBox.DoModal();
   if (!toolBox.m_bFormatDone) return;
+  if (m_pGoogleMap) m_pGoogleMap->SetStatusReady();
   PZ_StopJob(m_pCtrl[0]);
   update();
   if (QWidget* open = Button(IDC_OPEN)) open->setEnabled(true);

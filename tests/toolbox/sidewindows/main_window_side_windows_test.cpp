@@ -3,10 +3,13 @@
 // mode, fed fixes and G-sensor data, and the GPS labels, indicator and heading that follow.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QComboBox>
 #include <chrono>
 #include <fstream>
 #include <thread>
 
+#include "controls/dialog/Window.h"
 #include "controls/message/QtMessageTarget.h"
 #include "controls/skin/CVxSkinButton.h"
 #include "controls/slider/CBitmapSlider.h"
@@ -14,6 +17,7 @@
 #include "controls/support/GuiTest.h"
 #include "engine/ctrl/EngineMessages.h"
 #include "platform/Message.h"
+#include "toolbox/CFormatDlg.h"
 #include "toolbox/gsensor/CGSensor.h"
 #include "toolbox/hosts/FakeMapPage.h"
 #include "toolbox/net/NetSettings.h"
@@ -453,4 +457,49 @@ TEST_F(SideWindowsFromMain, NoUpdateServerNoCheck) {
   EXPECT_FALSE(w.UpdateCheck()->Finished() && w.UpdateCheck()->Offered());
   guitest::ProcessPending();
   EXPECT_TRUE(s_.boxes.empty());
+}
+
+TEST_F(SideWindowsFromMain, TheToolBoxsCrashMarksLevelsAndMapChoiceReachTheSideWindows) {
+  CDADADADlg& w = Start(true);
+  OpenRecordings(w, 1);
+  ASSERT_TRUE(guitest::ProcessUntil([&] { return w.GSensorWindow()->IsDataReady(); }));
+  toolbox::CGoogleMapDlg* map = w.MapWindow();
+  map->JS2C_OnInitHtml();
+  w.SetFramePos(75);
+  auto box = std::make_unique<toolbox::CFormatDlg>();
+  box->OnInitDialog();
+  box->show();
+  auto ran = [&](const char* script) {
+    bool found = false;
+    for (const std::string& text : page_->Take()) found |= text.find(script) != std::string::npos;
+    return found;
+  };
+  page_->Take();
+
+  // "X axis" switches the Y marks and the graph's Y curve; the marks are sent again, the frame kept
+  qobject_cast<QAbstractButton*>(controls::GetDlgItem(box.get(), 1162))->click();
+  EXPECT_FALSE(toolbox::SharedGSensorState().showY);
+  EXPECT_FALSE(w.MarkFlags().yAcceleration);
+  EXPECT_FALSE(w.MarkFlags().yBraking);
+  EXPECT_TRUE(w.MarkFlags().x);
+  EXPECT_TRUE(ran("ClearCrashPos"));
+  EXPECT_EQ(w.m_nCurFrame, 75);
+  qobject_cast<QAbstractButton*>(controls::GetDlgItem(box.get(), 1162))->click();
+  EXPECT_TRUE(toolbox::SharedGSensorState().showY);
+  EXPECT_TRUE(w.MarkFlags().yBraking);
+  qobject_cast<QAbstractButton*>(controls::GetDlgItem(box.get(), 1165))->click();
+  EXPECT_EQ(w.MarkFlags().driveAssist, w.m_ShowDriveAssist != 0);
+
+  // Apply reloads the GPS data and draws the track again
+  box->OnApplyCrashLevel();
+  EXPECT_TRUE(ran("Createline()"));
+
+  // the map choice is stored; the window keeps the page it was made with
+  auto* choice = qobject_cast<QComboBox*>(controls::GetDlgItem(box.get(), 1126));
+  ASSERT_NE(choice, nullptr);
+  ASSERT_GT(choice->count(), 1);
+  choice->setCurrentIndex(1);
+  box->OnMapSelect();
+  EXPECT_EQ(w.m_settings.mapChoice, 1);
+  EXPECT_EQ(page_->loads, 1);
 }
