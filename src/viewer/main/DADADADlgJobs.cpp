@@ -396,6 +396,7 @@ void CDADADADlg::OnDblclkFileList() {
         m_list->setCurrentItem(item);
         item->setSelected(true);
       }
+      if (m_pGoogleMap) m_pGoogleMap->SetStatusReady();
       QThread::msleep(kPlayGroupSettleMs);
     }
   }

@@ -233,7 +233,7 @@ TEST(GroupJobs, SaveStopsWhenTheChosenFolderIsRefused) {
   EXPECT_TRUE(w.Button(IDC_OPEN)->isEnabled());
 }
 
-// The grid goes to the group's first recording and playback starts.
+// The grid goes to the first recording of the current recording's group, and playback goes on.
 TEST(GroupJobs, DoubleClickPlaysTheCurrentGroup) {
   JobSession s;
   CDADADADlg& w = s.StartOn(s.MakeGroupedCard("card.img", {1, 3}));
