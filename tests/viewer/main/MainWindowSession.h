@@ -23,6 +23,8 @@ namespace viewertest {
 class MainWindowSession {
  public:
   MainWindowSession() {
+    // no sound card in tests: SDL's silent output unless the run asks for another
+    ::setenv("SDL_AUDIODRIVER", "dummy", 0);
     viewer::InstallUiServices();
     viewer::theApp.SetUiLanguage(viewer::kLangEnglish);
     controls::SetMessageBoxPresenter([this](const controls::MessageBoxRequest& request) {
