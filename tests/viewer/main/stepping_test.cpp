@@ -27,13 +27,20 @@ constexpr int kFps = 30;
 constexpr int kLastFrame = 10 * kFps - 1;
 constexpr const char* kCard = "--recordings 3 --fps 30 --seconds 10 --width 64 --height 48";
 
+// The fake sound device for the whole process: the engine's sound renderer is process-wide and
+// keeps its buffers to the end of the program, so the host that made them must live as long.
+platform::dsound::FakeSoundHost& ProcessSoundHost() {
+  static platform::dsound::FakeSoundHost* host = [] {
+    auto* made = new platform::dsound::FakeSoundHost;
+    platform::dsound::SetDefaultDeviceOverride(made->Factory());
+    return made;
+  }();
+  return *host;
+}
+
 class SteppingSession : public MainWindowSession {
  public:
-  SteppingSession() { platform::dsound::SetDefaultDeviceOverride(sound.Factory()); }
-  ~SteppingSession() {
-    window.reset();
-    platform::dsound::SetDefaultDeviceOverride({});
-  }
+  SteppingSession() { ProcessSoundHost(); }
 
   // The window on the card, its first recording open, with timers the test moves.
   CDADADADlg& StartOnCard() {
@@ -69,7 +76,6 @@ class SteppingSession : public MainWindowSession {
     }
   }
 
-  platform::dsound::FakeSoundHost sound;
   ManualTimerBackend* timers = nullptr;
 };
 
