@@ -128,6 +128,10 @@ class CFormatDlg : public QDialog {
   void LoadMapOptions();
   // The device-settings file for the chosen drive.
   void WriteDeviceSettingFile();
+  // The chosen drive's device-settings file read into the settings table, its bytes kept; false
+  // (message 217) when the card has none. No command of the tool box reads the file back.
+  bool ReadDeviceSettingFile();
+  const std::vector<uint8_t>& SettingFile() const { return m_settingFile; }
   // The word sum of a firmware file (mode 0 whole file, 1 the checksum's region); 0 out of range.
   uint32_t CalcFirmwareChecksum(const std::string& path, int mode);
 
@@ -197,6 +201,7 @@ class CFormatDlg : public QDialog {
   controls::CBtnListCtrl* m_crashList = nullptr;
   controls::CSettingCtrl* m_settingList = nullptr;
   std::vector<uint8_t> m_settingImage;
+  std::vector<uint8_t> m_settingFile;  // the device-settings file as last read from the card
 };
 
 }  // namespace toolbox

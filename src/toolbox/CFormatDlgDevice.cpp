@@ -16,6 +16,7 @@
 #include "toolbox/CFormatDlg.h"
 #include "toolbox/DeviceSettingList.h"
 #include "toolbox/core/CardRootFile.h"
+#include "toolbox/core/DeviceSettingTable.h"
 #include "toolbox/gsensor/CGSensor.h"
 #include "viewer/main/CDADADADlg.h"
 
@@ -29,6 +30,7 @@ constexpr uint32_t kSelectDisk = 304, kSettingFinished = 309;
 constexpr uint32_t kEnterNewPassword = 317, kPasswordsDiffer = 319, kPasswordFinished = 316;
 constexpr uint32_t kOldPasswordWrong = 320, kEnterOldPassword = 318;
 constexpr uint32_t kInvalidValue = 189, kNoMemory = 315, kCardLocked = 184;
+constexpr uint32_t kNoSettingFile = 217;
 constexpr uint32_t kListTitles[] = {209, 210, 211};
 constexpr uint32_t kListRows[] = {190, 164, 165, 167, 166, 177};
 
@@ -202,6 +204,19 @@ void CFormatDlg::WriteDeviceSettingFile() {
     return;
   }
   Box(kSettingFinished, MB_ICONWARNING);
+}
+
+bool CFormatDlg::ReadDeviceSettingFile() {
+  const std::string drive = DriveText();
+  std::vector<uint8_t> file;
+  if (drive.empty() || ReadCardRootFile(drive[0], kDeviceSettingFileName, file) != CardFileStatus::Ok) {
+    Box(kNoSettingFile, MB_ICONWARNING);
+    return false;
+  }
+  // the parser stops after the text, before the file's name behind the image
+  ParseDeviceSettingImage(file.data(), file.size());
+  m_settingFile = std::move(file);
+  return true;
 }
 
 void CFormatDlg::OnResetSettings() {

@@ -169,6 +169,44 @@ TEST(DeviceSettingList, TheToolBoxWritesTheSettingsFileOntoTheCardAndKeepsItsIma
   g_SettingTable = toolbox::CompiledSettingTable();
 }
 
+TEST(DeviceSettingList, TheSettingsFileReadBackFromTheCardSetsTheTable) {
+  ToolBoxRig rig;
+  g_SettingTable = toolbox::CompiledSettingTable();
+  rig.cards.Cards({4 * kGiB});
+  const std::vector<uint8_t> pcArea = CDiskSystem::MakePcAreaTemplate();
+  int error = 0;
+  ASSERT_TRUE(PZ_FormatCard(rig.main.m_pCtrl[0], "D:\\", pcArea.data(), uint32_t(pcArea.size()), nullptr, nullptr, &error));
+  auto box = rig.Open();
+  EXPECT_FALSE(box->ReadDeviceSettingFile()) << "a freshly formatted card has no settings file";
+  EXPECT_EQ(rig.Texts(), std::vector<std::string>{rig.S(217)});
+  EXPECT_TRUE(box->SettingFile().empty());
+
+  box->SettingList()->InitList(g_SettingTable, toolbox::UiTextCallback());
+  Select(*box->SettingList(), 0, "640×360(SD)");
+  Select(*box->SettingList(), 19, "-5:00");
+  Click(box.get(), 1157);
+  g_SettingTable = toolbox::CompiledSettingTable();
+  auto text = std::find_if(g_SettingTable.begin(), g_SettingTable.end(),
+                           [](const controls::sSETTINGELEM& e) { return e.id == toolbox::kTextGroup; });
+  ASSERT_NE(text, g_SettingTable.end());
+  text->text.fill(0xAA);
+  rig.boxes.clear();
+  ASSERT_TRUE(box->ReadDeviceSettingFile());
+  EXPECT_TRUE(rig.boxes.empty());
+  EXPECT_EQ(std::optional(box->SettingFile()), rig.cards.AreaFile("qlx7300.wlt"));
+  auto current = [](int32_t group) -> const controls::sSETTINGELEM* {
+    for (const controls::sSETTINGELEM& e : g_SettingTable)
+      if (e.id == group && e.current) return &e;
+    return nullptr;
+  };
+  ASSERT_TRUE(current(0) && current(19));
+  EXPECT_EQ(current(0)->valueCode, 1);
+  EXPECT_STREQ(current(19)->choiceText, "-5:00");
+  // the file's empty text, not its name behind the image
+  EXPECT_EQ(text->text, (std::array<uint8_t, controls::kSettingTextBytes>{}));
+  g_SettingTable = toolbox::CompiledSettingTable();
+}
+
 TEST(DeviceSettingList, ThePcAreaTemplateResourceIsTheCardWritersTemplate) {
   // the resource is written from the card writer's table; should that change, the expected bytes are
   // left beside the test for resources/card/pcarea.bin
