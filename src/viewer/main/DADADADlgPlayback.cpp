@@ -155,6 +155,8 @@ void CDADADADlg::ChangeFileRow(int formerRow) {
   const bool wasPlaying = PZ_IsPlaying(m_pPlayer);
   StopStepTimers();
   if (!SelectAndOpen(true, formerRow)) return;
+  // the recording just opened shows its first frame; the former recording's frame means nothing here
+  m_nCurFrame = 0;
   m_nSpeedCode = speedCode;
   if (stepMode == 0) {
     if (wasPlaying) PlayNormally();
@@ -165,6 +167,7 @@ void CDADADADlg::ChangeFileRow(int formerRow) {
   UpdatePlayButton();
   if (stepMode == 2) {
     const int last = m_position->GetRangeMax();
+    m_nCurFrame = last;
     SeekTo(last);
     UpdateFramePos(last);
   }

@@ -259,3 +259,19 @@ TEST(Stepping, OneFrameBackWhilePausedCrossesIntoThePreviousRecording) {
   s.Click(w, IDC_FRAME_BACK);
   EXPECT_EQ(w.m_nCurFrame, kLastFrame - 1);
 }
+
+TEST(Stepping, NextWhilePausedShowsTheNextRecordingFromItsStart) {
+  SteppingSession s;
+  CDADADADlg& w = s.StartOnCard();
+  ASSERT_EQ(w.MoveToFilePos(0, 1, 200), 1);
+  s.Click(w, IDC_NEXT);
+  SteppingSession::WaitForRecording(w, 2);
+  EXPECT_TRUE(w.m_bPaused);
+  EXPECT_EQ(w.m_nCurFrame, 0);
+  EXPECT_EQ(w.PositionSlider()->GetPos(), 0);
+  EXPECT_EQ(w.DrawTimeText().substr(0, 8), "00:00:00");
+  // stepping goes on from there, not from the former recording's frame
+  s.Click(w, IDC_FORWARD);
+  s.Run(33, 33);
+  EXPECT_EQ(w.m_nCurFrame, 2);
+}
