@@ -29,14 +29,6 @@ constexpr uint32_t kTextSureDelete = 351;   // "Sure to delete it ?"
 constexpr uint32_t kTextSureUnlock = 352;   // "Sure to unlock it ?"
 constexpr uint32_t kTextJobNotStarted = 471;
 
-// The command ids these commands answer.
-constexpr int kDeleteButton = 1112;
-constexpr int kUnlockButton = 1113;
-constexpr int kRepairButton = 1121;
-constexpr int kKmlButton = 1124;
-constexpr int kCsvButton = 1125;
-constexpr int kSnapshotMenu = 32863;
-
 // After the double click has started a group, before the list takes clicks again.
 constexpr unsigned kPlayGroupSettleMs = 500;
 
@@ -94,12 +86,12 @@ bool CDADADADlg::OnJobCommand(int id) {
   switch (id) {
     case IDC_SAVE: OnBnClickedSave(); return true;
     case IDC_SNAPSHOT:
-    case kSnapshotMenu: OnSnapshot(); return true;
-    case kDeleteButton: OnDeleteGroups(); return true;
-    case kUnlockButton: OnUnlock(); return true;
-    case kRepairButton: OnRepairVideo(); return true;
-    case kKmlButton: OnExportKml(); return true;
-    case kCsvButton: OnExportCsv(); return true;
+    case controls::ID_MENU_SNAPSHOT: OnSnapshot(); return true;
+    case IDC_DELETE: OnDeleteGroups(); return true;
+    case IDC_UNLOCK: OnUnlock(); return true;
+    case IDC_REPAIR: OnRepairVideo(); return true;
+    case IDC_KML: OnExportKml(); return true;
+    case IDC_CSV: OnExportCsv(); return true;
     default: return false;
   }
 }
