@@ -254,3 +254,30 @@ TEST(GroupJobs, DoubleClickWithoutACurrentRecordingPlaysNothing) {
   EXPECT_TRUE(w.FileList()->isEnabled());
   EXPECT_FALSE(PZ_IsPlaying(w.Player()));
 }
+
+// The save runs on a card only: on dropped files the engine reports the failure, which puts the
+// window back, and nothing is written.
+TEST(GroupJobs, SaveOnDroppedFilesEndsInTheEnginesFailure) {
+  JobSession s;
+  s.UseImages({});
+  std::vector<std::string> files;
+  for (const char* name : {"a.avi", "b.avi"}) {
+    files.push_back(s.dir.File(name));
+    ASSERT_EQ(std::system((std::string(KRB_TOOLS_DIR) + "/mkcard avi " + files.back() + " --frames 20 >/dev/null").c_str()), 0);
+  }
+  platform::WritePrivateProfileString(kSectionFolderPath, kKeyPath, s.backupFolder, GetIniPath());
+  CDADADADlg& w = s.Start();
+  w.m_nJobStartPauseMs = 0;
+  w.OnDropFiles(files);
+  ASSERT_EQ(w.m_cSourceKind, kSourceList);
+  ASSERT_GE(w.FileList()->GetItemCount(), 1);
+  JobSession::Tick(w, {0});
+  w.OnBnClickedSave();
+  EXPECT_TRUE(w.m_bJobRunning);
+  ASSERT_TRUE(JobSession::WaitForJobEnd(w));
+  // the failure of a job that needs a card (-9) is shown as the card-locked text
+  EXPECT_EQ(s.boxes, std::vector<std::string>{"Please make sure your SD Card is UNLocked !!"});
+  EXPECT_TRUE(w.Button(IDC_OPEN)->isEnabled());
+  EXPECT_TRUE(w.FileList()->isEnabled());
+  EXPECT_TRUE(JobSession::FilesIn(s.backupFolder).empty());
+}
