@@ -82,6 +82,26 @@ TEST(CsvFile, ThreeGroupsOfTwoLineByLineInTheUiLanguagesCodePage) {
   theApp.SetUiLanguage(kLangEnglish);
 }
 
+// A recording of 1920 x 1080 has resolution code 8, which has no text: its column stays empty.
+TEST(CsvFile, AResolutionWithoutTextLeavesItsColumnEmpty) {
+  platform::ScopedTimeZone zone("UTC0");
+  JobSession s;
+  fixtures::CardImageSpec spec;
+  fixtures::CardRecordingSpec rec;
+  rec.width = 1920;
+  rec.height = 1080;
+  spec.recordings = {rec};
+  const std::string card = s.dir.File("card.img");
+  fixtures::BuildCardImage(card, spec);
+  CDADADADlg& w = s.StartOn(card);
+  ASSERT_EQ(w.m_table.size(), 1u);
+  EXPECT_EQ(w.m_table[0].byResolution, 8);
+  w.OnExportCsv();
+  const std::string bytes = ReadFile(s.csvFolder + "Dv_20260314_093000.csv");
+  ASSERT_GT(bytes.size(), 88u);
+  EXPECT_EQ(bytes.substr(88), "01-001,2026/03/14,09:30:00,00:00:02,,,10fps," + std::to_string(w.m_table[0].wSizeMB) + "MB\r\n");
+}
+
 // A cancelled folder chooser and an empty table write nothing, and say nothing.
 TEST(CsvFile, NothingIsWrittenWithoutAFolderOrATable) {
   JobSession s;
