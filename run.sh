@@ -7,6 +7,8 @@ set -euo pipefail
 cd "$(dirname "$0")"
 ./scripts/deps.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+# a class header that came with a new checkout is not seen by Qt's code generation while its stamp stands
+find build -path '*_autogen/timestamp' -delete 2>/dev/null || true
 cmake --build build -j "$(nproc)"
 
 samples=out/samples

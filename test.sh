@@ -11,9 +11,17 @@ FUZZ_SECONDS=${FUZZ_SECONDS:-20}
 
 step() { printf '\n=== %s\n' "$*"; }
 
+# Qt's code generation keeps a stamp per library and does not notice a class header that came in with a
+# new checkout into an existing build folder (the link then misses its vtable); without the stamps it
+# looks at every header again and regenerates only what changed.
+forget_moc_stamps() {  # dir
+  find "$1" -path '*_autogen/timestamp' -delete 2>/dev/null || true
+}
+
 configure_and_build() {  # dir, cmake options...
   local dir=$1; shift
   cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
+  forget_moc_stamps "$dir"
   cmake --build "$dir" -j "$JOBS"
 }
 

@@ -179,6 +179,8 @@ void CDADADADlg::ResetAfterFailedJob() {
     if (QWidget* w = Button(id)) w->setEnabled(true);
   m_dJobProgress = 0;
   m_progress->SetPos(0);
+  // the engine holds its own copy of the requests; ours would otherwise stay until the next job
+  m_pJobRequests.clear();
   m_bJobRunning = false;
   ReshowMapTrack();
   update();

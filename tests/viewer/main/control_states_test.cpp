@@ -183,6 +183,7 @@ TEST(ControlStates, JobFeedbackProgressFailuresAndRepairDone) {
     w.SetUIState(7);
     w.m_bJobRunning = true;
     w.m_dJobProgress = 50;
+    w.m_pJobRequests.assign(2, GroupJobRequest{});
     w.OnJobFailed(f.code);
     EXPECT_EQ(s.boxes, (std::vector<std::string>{f.text}));
     EXPECT_EQ(w.m_nUiState, 3);
@@ -193,6 +194,7 @@ TEST(ControlStates, JobFeedbackProgressFailuresAndRepairDone) {
     EXPECT_FALSE(w.Progress()->isVisible());
     EXPECT_EQ(w.Progress()->GetPos(), 0);
     EXPECT_FALSE(w.m_bJobRunning);
+    EXPECT_TRUE(w.m_pJobRequests.empty());
   }
 
   // repair done: the box unless the caller asked for quiet, which lasts one message
