@@ -88,4 +88,19 @@ std::string GeneratedTile() {
   return bytes.toStdString();
 }
 
+testnet::LocalHttpServer::Handler ServeGeneratedTiles() {
+  return [tile = GeneratedTile()](const testnet::HttpRequest& request) {
+    testnet::HttpResponse response;
+    if (request.target.rfind("/tiles/", 0) == 0) {
+      response.contentType = "image/png";
+      response.body = tile;
+    }
+    return response;
+  };
+}
+
+std::string TileUrlOf(const testnet::LocalHttpServer& server) {
+  return server.Base() + "/tiles/{z}/{x}/{y}.png";
+}
+
 }  // namespace webtest

@@ -8,6 +8,8 @@
 #include <functional>
 #include <string>
 
+#include "toolbox/support/LocalHttpServer.h"
+
 class QWebEnginePage;
 
 namespace webtest {
@@ -32,5 +34,9 @@ std::string ReadFile(const std::string& path);
 // One PNG tile of our own for the local tile servers: a pale ground with a grid, so that the track
 // and the marker stand out.
 std::string GeneratedTile();
+// What a local tile server answers: GeneratedTile() for every request under /tiles/, nothing elsewhere.
+testnet::LocalHttpServer::Handler ServeGeneratedTiles();
+// The tile address template of such a server.
+std::string TileUrlOf(const testnet::LocalHttpServer& server);
 
 }  // namespace webtest

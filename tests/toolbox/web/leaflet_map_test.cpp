@@ -25,17 +25,9 @@ TEST(LeafletMap, TheTrackIsDrawnOverTheLocalTiles) {
   if (!webtest::HasScreen()) GTEST_SKIP() << webtest::kNoScreen;
   testnet::ScopedEnv env;
   env.ClearProxies();
-  const std::string tile = webtest::GeneratedTile();
-  testnet::LocalHttpServer tiles([&tile](const testnet::HttpRequest& request) {
-    testnet::HttpResponse response;
-    if (request.target.rfind("/tiles/", 0) == 0) {
-      response.contentType = "image/png";
-      response.body = tile;
-    }
-    return response;
-  });
+  testnet::LocalHttpServer tiles(webtest::ServeGeneratedTiles());
   NetSettings settings;
-  settings.tileUrl = tiles.Base() + "/tiles/{z}/{x}/{y}.png";
+  settings.tileUrl = webtest::TileUrlOf(tiles);
   settings.tileAttribution = "Test tiles <b>bold</b>";
   settings.tileAttributionUrl = "";
 

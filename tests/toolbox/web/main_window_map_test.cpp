@@ -30,17 +30,9 @@ TEST(MainWindowMap, TheTrackIsDrawnAndThePageStaysLoadedInEveryViewMode) {
   if (!webtest::HasScreen()) GTEST_SKIP() << webtest::kNoScreen;
   testnet::ScopedEnv env;
   env.ClearProxies();
-  const std::string tile = webtest::GeneratedTile();
-  testnet::LocalHttpServer tiles([&tile](const testnet::HttpRequest& request) {
-    testnet::HttpResponse response;
-    if (request.target.rfind("/tiles/", 0) == 0) {
-      response.contentType = "image/png";
-      response.body = tile;
-    }
-    return response;
-  });
+  testnet::LocalHttpServer tiles(webtest::ServeGeneratedTiles());
   toolbox::NetSettings settings;
-  settings.tileUrl = tiles.Base() + "/tiles/{z}/{x}/{y}.png";
+  settings.tileUrl = webtest::TileUrlOf(tiles);
   QWebEngineProfile* profile = toolbox::MakeMapProfile(nullptr, settings, true);
   {
     viewertest::MainWindowSession s;
