@@ -51,9 +51,12 @@ bool CSourceBoxCtx::Start() {
     if (!card.IsInitialized()) return false;
     if (!OpenDevice(card.GetPhysicalID(), platform::RawDevice::Access::ReadWrite)) return false;
   }
-  if (!CSourceCtx::Start()) return false;
+  // held before the thread exists: a job thread that ran ahead of this store would sit in its start-up
+  // wait, whose pause is measured on the installed clock and never ends while a test holds the clock
   m_bHeld.store(true);
-  return true;
+  if (CSourceCtx::Start()) return true;
+  m_bHeld.store(false);
+  return false;
 }
 
 void CSourceBoxCtx::Stop(uint32_t timeoutMs) {

@@ -85,6 +85,7 @@ class CSourceBoxCtx : public CSourceCtx, public CStoReader {
   const GroupJobRequest* m_pRequests = nullptr;
   std::unique_ptr<GroupJobRequest[]> m_pOwnedRequests;
   JobSource* m_pSource = nullptr;
-  // A job was started and not closed; the job thread polls it in its start-up wait.
+  // A job was started and not closed; set before its thread is made, so that the thread's start-up wait
+  // finds it already.
   std::atomic<bool> m_bHeld{false};
 };

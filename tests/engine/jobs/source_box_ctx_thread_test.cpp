@@ -13,12 +13,31 @@
 #include "engine/jobs/FakeJobSource.h"
 #include "engine/list/RecordingFilter.h"
 #include "fixtures/TempDir.h"
+#include "platform/Clock.h"
 #include "platform/RecordingTarget.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
+// Notes, each time the job thread asks for the source type, whether its context already held the job.
+class HeldProbeSource : public FakeJobSource {
+ public:
+  HeldProbeSource(const CSourceBoxCtx& context, std::vector<PZFileInfo> list)
+      : FakeJobSource(kSourceFiles, std::move(list)), context_(context) {}
+  int GetSourceType() override {
+    if (std::this_thread::get_id() != ui_) {
+      ++asked_;
+      if (!context_.IsJobHeld()) ++notHeld_;
+    }
+    return FakeJobSource::GetSourceType();
+  }
+  std::atomic<int> asked_{0}, notHeld_{0};
+
+ private:
+  const CSourceBoxCtx& context_;
+  const std::thread::id ui_ = std::this_thread::get_id();
+};
 
 class JobThreadTest : public ::testing::Test {
  protected:
@@ -102,4 +121,24 @@ TEST_F(JobThreadTest, DestroyingTheControllerWaitsForItsJob) {
   EXPECT_EQ(window.Count(WM_JOB_FINISHED), 1u);
   EXPECT_FALSE(fs::exists(list[0].file.path));
   EXPECT_FALSE(fs::exists(list[1].file.path));
+}
+
+// Job after job, each started right after the last one's stop, on a clock that stands still as the
+// tests' paced clocks do: every job thread finds its job held from its first step, so none waits in the
+// start-up pause (which would never end on this clock), and every job reports its end.
+TEST_F(JobThreadTest, EveryJobThreadFindsItsJobHeldFromItsFirstStep) {
+  platform::ManualClock clock{1000};
+  platform::ScopedClock scoped{clock.Source()};
+  constexpr int kJobs = 300;
+  HeldProbeSource probe(ctrl->m_JobCtx, list);
+  ctrl->m_JobCtx.SetSource(&probe);
+  const GroupJobRequest request = TestRequest(0, 0);
+  for (int k = 0; k < kJobs; ++k) {
+    ASSERT_TRUE(ctrl->BackupFATByGroup(&request, 1, AVI_EVENT_UNLOCK_BY_GROUP, 0)) << k;
+    ASSERT_TRUE(window.WaitFor(WM_JOB_FINISHED, 60000).has_value()) << k;
+    ctrl->m_JobCtx.Close();
+    window.Clear();
+  }
+  EXPECT_GE(probe.asked_.load(), kJobs);
+  EXPECT_EQ(probe.notHeld_.load(), 0);
 }
