@@ -1,6 +1,11 @@
 #include "controls/static/CInfoView.h"
 
+#include <QFontMetrics>
 #include <QPainter>
+#include <QStringList>
+#include <algorithm>
+#include <cmath>
+#include <iterator>
 #include <ctime>
 
 #include "platform/Color.h"
@@ -13,6 +18,11 @@ constexpr platform::COLORREF kBorder = 0xCCCCCC;
 constexpr uint32_t kForwardBackText = 230;
 constexpr uint32_t kLeftRightText = 231;
 constexpr uint32_t kUpDownText = 232;
+// The captions end 190 pixels from the right edge; what lies left of that, less this margin past the
+// border, is all the room they have.
+constexpr int kCaptionRightOffset = 190;
+constexpr int kCaptionLeftMargin = 3;
+constexpr int kSmallestCaptionPixels = 6;
 
 QColor Colour(platform::COLORREF c) { return QColor(platform::GetRValue(c), platform::GetGValue(c), platform::GetBValue(c)); }
 
@@ -20,6 +30,32 @@ QColor Colour(platform::COLORREF c) { return QColor(platform::GetRValue(c), plat
 void RightAligned(QPainter& p, int x, int y, const QString& text) {
   QRect box(x - 4000, y, 4000, p.fontMetrics().height());
   p.drawText(box, Qt::AlignRight | Qt::AlignTop | Qt::TextSingleLine, text);
+}
+
+// In the panel's usual width (the map's, 284) and its large font, a long caption such as "forward/back("
+// is wider than the room left of its fixed right end and would be cut at the panel's left edge. The
+// captions then share one smaller size, just small enough for the widest, so the three lines still
+// look alike; captions that fit keep the panel's font.
+QFont CaptionFont(const QFont& font, const QStringList& captions, int room, QPaintDevice* device) {
+  auto widest = [&captions, device](const QFont& f) {
+    QFontMetrics metrics(f, device);
+    int w = 0;
+    for (const QString& caption : captions) w = std::max(w, metrics.horizontalAdvance(caption));
+    return w;
+  };
+  const int needed = widest(font);
+  if (needed <= room || room <= 0) return font;
+  QFont smaller = font;
+  const int fontPixels =
+      font.pixelSize() > 0 ? font.pixelSize() : int(std::lround(font.pointSizeF() * device->logicalDpiY() / 72.0));
+  int pixels = fontPixels * room / needed;
+  // Advances do not scale exactly with the size (hinting), so step down until the widest fits.
+  for (; pixels > kSmallestCaptionPixels; --pixels) {
+    smaller.setPixelSize(pixels);
+    if (widest(smaller) <= room) return smaller;
+  }
+  smaller.setPixelSize(kSmallestCaptionPixels);
+  return smaller;
 }
 
 QString LocalTime(time_t t, const char* format) {
@@ -70,10 +106,18 @@ void CInfoView::paintEvent(QPaintEvent*) {
   } lines[] = {{85, kForwardBackText, "X", 0x00FF00, xValueText},
                {105, kLeftRightText, "Y", 0x0000FF, yValueText},
                {125, kUpDownText, "Z", 0xFF8080, zValueText}};
-  for (const auto& line : lines) {
+  QStringList captions;
+  for (const auto& line : lines) captions << QString::fromStdString(GetLangString(line.label)) + "(";
+  const QFont captionFont = CaptionFont(p.font(), captions, w - kCaptionRightOffset - kCaptionLeftMargin, &memory);
+  // a smaller caption sits on the line's baseline, not on its top
+  const int captionDrop = p.fontMetrics().ascent() - QFontMetrics(captionFont, &memory).ascent();
+  for (size_t i = 0; i < std::size(lines); ++i) {
+    const Line& line = lines[i];
     if (line.value.isEmpty()) continue;
     p.setPen(Qt::white);
-    RightAligned(p, w - 190, line.y, QString::fromStdString(GetLangString(line.label)) + "(");
+    p.setFont(captionFont);
+    RightAligned(p, w - kCaptionRightOffset, line.y + captionDrop, captions[int(i)]);
+    p.setFont(font());
     p.setPen(Colour(line.colour));
     RightAligned(p, w - 176, line.y, line.axis);
     p.setPen(Qt::white);

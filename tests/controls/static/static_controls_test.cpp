@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTest>
+#include <algorithm>
 #include <ctime>
 #include <thread>
 
@@ -98,6 +100,53 @@ TEST(InfoView, TheDateAndTimeFollowTheFrameAndEmptyValuesHideTheirLine) {
   main.fps = 0;
   guitest::Grab(&view);
   EXPECT_EQ(view.timeText.toStdString(), "12:00:00");
+}
+
+// The captions' ink in a line's band left of where the axis letters start: its leftmost and rightmost
+// columns, or (-1, -1) when the band is empty.
+std::pair<int, int> CaptionInk(const QImage& img, int top, int height, int rightEnd) {
+  int left = -1, right = -1;
+  for (int y = top; y < top + height && y < img.height() - 1; ++y)
+    for (int x = 1; x < rightEnd; ++x)
+      if ((img.pixel(x, y) & 0xFFFFFF) != 0) {
+        if (left < 0 || x < left) left = x;
+        right = std::max(right, x);
+      }
+  return {left, right};
+}
+
+TEST(InfoView, TheWholeCaptionsShowLeftOfTheirRightEnd) {
+  guitest::ScopedStrings strings({{230, "forward/back"}, {231, "left/right"}, {232, "up/down"}});
+  struct Case {
+    int width;
+    bool shrinks;  // the captions need more room than the panel leaves them in its own font
+  } cases[] = {{284, true}, {520, false}};  // the map's width in view mode 2, and a wide panel
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.width);
+    MainWindowStandIn main;
+    CInfoView view(&main.window);
+    view.SetSource(&main);
+    view.resize(c.width, 151);
+    QFont f = view.font();
+    f.setPixelSize(17);  // the main window's 13-point font at 96 dpi
+    view.setFont(f);
+    view.xValueText = "+0.43G";
+    view.yValueText = "-0.15G";
+    view.zValueText = "+1.25G";
+    QImage shown = guitest::Grab(&view);
+    const int rightEnd = c.width - 190;
+    const int fullWidth = QFontMetrics(f).horizontalAdvance("forward/back(");
+    const auto [left, right] = CaptionInk(shown, 85, QFontMetrics(f).height(), rightEnd);
+    ASSERT_GE(left, 0);
+    EXPECT_GE(left, 3);  // a gap after the border: nothing cut at the panel's edge
+    EXPECT_GE(right, rightEnd - 4);  // still ends where the letters begin
+    if (c.shrinks)
+      EXPECT_LT(right - left + 1, fullWidth);
+    else
+      EXPECT_GE(right - left + 1, fullWidth - 4);  // the panel's own font
+    // the shorter captions are not cut either
+    for (int y : {105, 125}) EXPECT_GE(CaptionInk(shown, y, QFontMetrics(f).height(), rightEnd).first, 3);
+  }
 }
 
 TEST(VideoView, PaintsItsFillAndAsksForTheVideoOverIt) {
