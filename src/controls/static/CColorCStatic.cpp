@@ -203,7 +203,10 @@ void CColorCStatic::EnterFullScreen() {
   // the place in the parent's coordinates, so that leaving puts the view back where it was
   savedRect_ = geometry();
   QScreen* screen = owner_->MainWindow() ? owner_->MainWindow()->screen() : QGuiApplication::primaryScreen();
-  setParent(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+  // A top-level window of its own, but still owned by the main window: the main window runs modal
+  // (its exec()), and Qt blocks the mouse in every window that is not the modal one's own, so a view
+  // without a parent would never see the double click that brings it back.
+  setParent(owner_->MainWindow(), Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
   if (screen) setGeometry(screen->geometry());
   show();
   KeepGeometry();

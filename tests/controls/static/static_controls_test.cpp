@@ -190,6 +190,31 @@ TEST(VideoView, DoubleClickFillsTheScreenOnlyWithARecordingAndComesBackToItsPlac
   EXPECT_GE(main.textMoves, 2);
 }
 
+TEST(VideoView, ADoubleClickInFullScreenComesBackWhileTheMainWindowRunsModal) {
+  // the main window runs as a modal dialog (its exec()), which blocks the mouse in foreign windows;
+  // the clicks go through the window system's path, where that blocking happens
+  MainWindowStandIn main;
+  main.window.setWindowModality(Qt::ApplicationModal);
+  main.window.setGeometry(50, 60, 900, 700);
+  auto* view = new CColorCStatic(&main.window);
+  view->setGeometry(20, 40, 640, 360);
+  view->SetOwner(&main);
+  main.current = 1;
+  main.window.show();
+  guitest::ProcessPending();
+  view->OnLButtonDblClk();
+  ASSERT_TRUE(main.full);
+  ASSERT_TRUE(view->isWindow());
+  guitest::ProcessPending();
+  ASSERT_NE(view->windowHandle(), nullptr);
+  QTest::mouseDClick(view->windowHandle(), Qt::LeftButton, {}, QPoint(100, 100));
+  guitest::ProcessPending();
+  EXPECT_FALSE(main.full);
+  EXPECT_FALSE(CColorCStatic::ProcessFullScreen());
+  EXPECT_FALSE(view->isWindow());
+  EXPECT_EQ(view->geometry(), QRect(20, 40, 640, 360));
+}
+
 TEST(VideoView, TheMenuLosesItsLastThreeEntriesInTheWindowAndFollowsTheUiState) {
   guitest::ScopedStrings strings({{106, "Open"}, {107, "Pause"}, {108, "Play"}, {109, "Stop"}, {110, "Snapshot"},
                                   {112, "Fast Forward"}, {113, "Rewind"}, {114, "Setting"}, {152, "Aspect"},
