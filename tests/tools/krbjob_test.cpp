@@ -144,7 +144,8 @@ TEST_F(KrbJob, PlaysOneRecordingFile) {
   const auto lines = Lines(r);
   const auto& summary = lines.back();
   EXPECT_EQ(summary["switches"], 0);
-  EXPECT_EQ(summary["last_frame"], 7);
+  // the message lines show, should this ever fail, which frames came before the end
+  EXPECT_EQ(summary["last_frame"], 7) << r.out;
 }
 
 TEST_F(KrbJob, InputItCannotTakeExitsWithTwo) {
