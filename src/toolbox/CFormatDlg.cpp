@@ -105,7 +105,7 @@ QString Text(uint32_t id) { return QString::fromStdString(GetLangString(id)); }
 QString VersionText() {
   std::string version = viewer::kProductVersion;
   if (version.size() > 2 && version.compare(version.size() - 2, 2, ".0") == 0) version.resize(version.size() - 2);
-  const char* year = __DATE__ + 7;  // "Mmm dd yyyy"
+  const char* year = &__DATE__[7];  // "Mmm dd yyyy"
   return QString("version %1\n(C) %2 KRBViewer developers")
       .arg(QString::fromStdString(version), QString::fromLatin1(year));
 }

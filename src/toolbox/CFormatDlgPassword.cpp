@@ -40,7 +40,10 @@ std::string MakeSureDiskText(const std::string& drive) {
   const std::string text = GetLangString(kTextMakeSureDisk);
   const size_t at = text.find("%c");
   if (at == std::string::npos) return text;
-  return text.substr(0, at) + (drive.empty() ? ' ' : drive[0]) + text.substr(at + 2);
+  std::string result = text.substr(0, at);
+  result += drive.empty() ? ' ' : drive[0];
+  result.append(text, at + 2);
+  return result;
 }
 
 bool CFormatDlg::CheckCardPassword(const std::string& drive, const std::string& password) {

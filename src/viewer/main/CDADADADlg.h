@@ -169,7 +169,7 @@ class CDADADADlg : public controls::CVxSkinDialog,
   void OnFileListItemChanged();
   void OnJobFinished();
   std::string GetCheckedSize() const;
-  int CurrentGroup() const;
+  int CurrentGroup() const override;
 
   // ---- group jobs, CSV export and snapshots
   // Runs the command when id is Save, Snapshot (button or menu), Delete, UnLock, Repair Video, KML or
@@ -274,7 +274,7 @@ class CDADADADlg : public controls::CVxSkinDialog,
 
   // ---- what other windows read
   PZCtrl* FirstController() const { return m_pCtrl[0]; }
-  MediaPlayCtrl* Player() const { return m_pPlayer; }
+  MediaPlayCtrl* Player() const override { return m_pPlayer; }
   const QFont& TextFont() const { return m_fontText; }
   CGridCtrl* Grid() const { return m_grid; }
   controls::CColorListCtrl* FileList() const { return m_list; }
