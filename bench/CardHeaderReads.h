@@ -14,6 +14,19 @@
 
 using SectorReads = std::vector<std::pair<uint64_t, uint32_t>>;
 
+// The card benches' card: count small recordings (320 x 240, 5 fps, 2 s) on a card just large enough.
+inline fixtures::CardImageSpec BenchCardSpec(int count) {
+  fixtures::CardImageSpec spec;
+  spec.size = fixtures::kCardVolumeStart + (count + 2ull) * fixtures::kCardSlotSize;
+  fixtures::CardRecordingSpec r;
+  r.width = 320;
+  r.height = 240;
+  r.fps = 5;
+  r.seconds = 2;
+  spec.recordings.assign(count, r);
+  return spec;
+}
+
 inline SectorReads CardHeaderReads(const std::string& image, const fixtures::CardLayout& layout,
                                    const std::vector<fixtures::CardRecordingInfo>& infos) {
   SectorReads reads;

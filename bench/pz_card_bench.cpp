@@ -43,14 +43,7 @@ struct Card {
 
   Card() {
     platform::dsound::SetDefaultDeviceOverride(sound.Factory());
-    fixtures::CardImageSpec spec;
-    spec.size = fixtures::kCardVolumeStart + (kRecordings + 2ull) * fixtures::kCardSlotSize;
-    fixtures::CardRecordingSpec r;
-    r.width = 320;
-    r.height = 240;
-    r.fps = 5;
-    r.seconds = 2;
-    spec.recordings.assign(kRecordings, r);
+    const fixtures::CardImageSpec spec = BenchCardSpec(kRecordings);
     std::vector<fixtures::CardRecordingInfo> infos;
     const fixtures::CardLayout layout = fixtures::BuildCardImage(image, spec, &infos);
     cards = std::make_unique<fixtures::ScopedCardImages>(std::vector<std::string>{image});
