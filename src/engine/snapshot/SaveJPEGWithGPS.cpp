@@ -82,12 +82,25 @@ uint32_t CutToUnsigned(double value) {
   return static_cast<uint32_t>(value);
 }
 
+namespace {
+
+// A fix such as 16.1' is not exact in binary, and the differences below bring its error to the front:
+// 6" comes out as 5.99999999997. Each cut lets a value this close under the next whole second (in its
+// own unit) count as that second; a real fraction of a second is far larger and is still cut.
+constexpr double kCutToleranceSeconds = 1e-6;
+
+uint32_t CutAllowingForRounding(double value, double secondsPerUnit) {
+  return CutToUnsigned(value + kCutToleranceSeconds / secondsPerUnit);
+}
+
+}  // namespace
+
 DegMinSecValue DegMinSec(double value) {
   const double v = std::fabs(value);
   DegMinSecValue dms;
-  dms.degrees = CutToUnsigned(v);
-  dms.minutes = CutToUnsigned((v - dms.degrees) * 60);
-  dms.seconds = CutToUnsigned((v - dms.degrees - dms.minutes / 60.0) * 3600);
+  dms.degrees = CutAllowingForRounding(v, 3600);
+  dms.minutes = CutAllowingForRounding((v - dms.degrees) * 60, 60);
+  dms.seconds = CutAllowingForRounding((v - dms.degrees - dms.minutes / 60.0) * 3600, 1);
   return dms;
 }
 

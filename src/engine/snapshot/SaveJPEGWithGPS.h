@@ -20,7 +20,8 @@ constexpr size_t kGpsLongitudeOffset = 170;
 constexpr size_t kGpsSpeedOffset = 194;
 constexpr size_t kGpsDhtOffset = 202;
 
-// Degrees, minutes and seconds of a coordinate's absolute value, each cut to a whole number.
+// Degrees, minutes and seconds of a coordinate's absolute value, each cut to a whole number; a value
+// within a rounding error under a whole number counts as that number.
 struct DegMinSecValue {
   uint32_t degrees = 0;
   uint32_t minutes = 0;

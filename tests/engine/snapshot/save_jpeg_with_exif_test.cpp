@@ -41,14 +41,16 @@ TEST(SaveJpegWithExifTest, ExiftoolReadsBackTheDateAndTheFixInEitherUnit) {
     int unit;
     const char* latRef;
     const char* lonRef;
-    // as the cut degrees, minutes and seconds give them back: 139.7 lies a hair below 139 deg 42 min
+    // as the cut degrees, minutes and seconds give them back: 139.7, a hair below 139 deg 42 min in
+    // binary, is 139 deg 42 min, and 49.2683 (16.098') keeps its cut 5.88 seconds as 5
     double latitude, longitude;
     const char* speedRef;
     double speed;
     const char* date;
   } cases[] = {
       {{1709999128, -33.5, -70.25, 12.6, 88.88, 270.4}, 0, "S", "W", -33.5, -70.25, "K", 88.9, "2024:03:10 00:45:28"},
-      {{1700000000, 35.6, 139.7, 0, 100, 0}, kSpeedUnitMph, "N", "E", 35.6, 139 + 41 / 60.0 + 59 / 3600.0, "M", 62.1, "2023:11:15 07:13:20"},
+      {{1700000000, 35.6, 139.7, 0, 100, 0}, kSpeedUnitMph, "N", "E", 35.6, 139.7, "M", 62.1, "2023:11:15 07:13:20"},
+      {{1700000000, 49.2683, 8.4083333333, 0, 0, 0}, 0, "N", "E", 49 + 16 / 60.0 + 5 / 3600.0, 8 + 24 / 60.0 + 30 / 3600.0, "K", 0, "2023:11:15 07:13:20"},
   };
   for (const Case& c : cases) {
     fixtures::TempDir dir;

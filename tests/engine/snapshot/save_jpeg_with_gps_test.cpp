@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/queue/Frame.h"
+#include "engine/sidedata/GpsFix.h"
 #include "engine/snapshot/JpegSegments.h"
 #include "engine/snapshot/SaveJPEGWithGPS.h"
 #include "engine/snapshot/SnapshotChecks.h"
@@ -160,6 +161,44 @@ TEST(SaveJPEGWithGPSTest, DegreesMinutesAndSecondsAreCutToWholeNumbers) {
     EXPECT_EQ(d.seconds, c.dms.seconds) << c.value;
   }
   EXPECT_EQ(DegMinSec(std::nan("")).degrees, 0u);
+}
+
+// Fixes as the recorder gives them (degrees and decimal minutes): whole seconds must come out whole
+// although the degrees that carry them are not exact in binary; a fraction of a second is still cut.
+TEST(SaveJPEGWithGPSTest, WholeSecondsOfARecordedFixSurviveTheCut) {
+  struct Case {
+    uint32_t whole, fraction;  // ddmm and the minutes' four decimals, as NMEA gives them
+    DegMinSecValue dms;
+  } cases[] = {
+      {4916, 1000, {49, 16, 6}},   {824, 5000, {8, 24, 30}},   {4916, 1999, {49, 16, 11}},
+      {13942, 0, {139, 42, 0}},    {3559, 9999, {35, 59, 59}}, {17959, 9999, {179, 59, 59}},
+      {5959, 5000, {59, 59, 30}},  {100, 1000, {1, 0, 6}},      {0, 1, {0, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    for (char hemisphere : {'N', 'S'}) {
+      const double degrees = NmeaToDegrees(c.whole, c.fraction, 4, hemisphere);
+      const DegMinSecValue d = DegMinSec(degrees);
+      EXPECT_EQ(d.degrees, c.dms.degrees) << c.whole << "." << c.fraction << hemisphere;
+      EXPECT_EQ(d.minutes, c.dms.minutes) << c.whole << "." << c.fraction << hemisphere;
+      EXPECT_EQ(d.seconds, c.dms.seconds) << c.whole << "." << c.fraction << hemisphere;
+    }
+  }
+  // A value a rounding error under a whole degree carries no negative minutes or seconds.
+  const DegMinSecValue d = DegMinSec(50 - 1e-13);
+  EXPECT_EQ(d.degrees, 50u);
+  EXPECT_EQ(d.minutes, 0u);
+  EXPECT_EQ(d.seconds, 0u);
+}
+
+TEST(SaveJPEGWithGPSTest, ExiftoolReadsTheWholeSecondsOfAFixFromTheFrameFile) {
+  fixtures::TempDir dir;
+  std::vector<uint8_t> jpeg = fixtures::MakeJpegFrame(320, 240, 3);
+  const _frame_t frame = FrameOf(jpeg, NmeaToDegrees(4916, 1000, 4, 'N'), NmeaToDegrees(824, 5000, 4, 'E'), 50);
+  const std::string path = dir.File("gps.jpg");
+  ASSERT_EQ(SaveJPEGWithGPS(&frame, path), 0);
+  const auto tags = snaptest::ExifTags(path);
+  EXPECT_NEAR(tags.value("GPSLatitude", 0.0), 49 + 16 / 60.0 + 6 / 3600.0, 1e-9);
+  EXPECT_NEAR(tags.value("GPSLongitude", 0.0), 8 + 24 / 60.0 + 30 / 3600.0, 1e-9);
 }
 
 TEST(SaveJPEGWithGPSTest, ReferenceLettersFollowTheSignZeroCountingAsSouthAndWest) {
