@@ -10,7 +10,7 @@ PACKAGES=(
   # libraries
   nlohmann-json3-dev libssl-dev libjpeg62-turbo-dev
   libavcodec-dev libavformat-dev libavutil-dev libswscale-dev
-  libsdl2-dev libfreetype-dev libfontconfig-dev fonts-liberation2 libexif-dev libcurl4-openssl-dev
+  libsdl2-dev libxcb1-dev libfreetype-dev libfontconfig-dev fonts-liberation2 libexif-dev libcurl4-openssl-dev
   # fonts that cover every string table: CJK, and Noto Sans Arabic (in fonts-noto-core)
   fonts-noto-cjk fonts-noto-core
   # the windows: Qt 6 Widgets, WebEngine and WebChannel, the map library, a screen for GUI tests
