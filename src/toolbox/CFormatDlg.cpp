@@ -41,6 +41,8 @@
 namespace toolbox {
 namespace {
 
+using enum CFormatDlgIds::ControlId;
+
 using namespace controls;
 
 constexpr uint32_t kCaption = 114;
@@ -57,33 +59,60 @@ struct ControlText {
   uint32_t textId;
 };
 constexpr ControlText kControlTexts[] = {
-    {1037, 212},   {1029, 433}, {1030, 435}, {1103, 434}, {1038, 436}, {1104, 437}, {1039, 438}, {1044, 439},
-    {1043, 440},   {1001, 441}, {1118, 441}, {1040, 442}, {1045, 443}, {1046, 444}, {1047, 445}, {1000, 129},
-    {1127, 129},   {1136, 129}, {1139, 129}, {1145, 129}, {1157, 129}, {1149, 201}, {1041, 446}, {1031, 447},
-    {1032, 448},   {1034, 449}, {1042, 450}, {1004, 451}, {1013, 452}, {1170, 452}, {1101, 125}, {1099, 171},
-    {1100, 124},   {1106, 127}, {1119, 32792}, {1122, 131}, {1129, 131}, {1130, 131}, {1120, 115}, {1128, 117},
-    {1132, 122},   {1133, 122}, {1131, 144}, {1137, 155}, {1141, 160}, {1142, 159}, {1146, 178}, {1147, 179},
-    {1148, 180},   {1162, 227}, {1166, 227}, {1163, 228}, {1167, 228}, {1164, 229}, {1168, 229}, {1165, 226},
-    {1169, 226},   {1173, 225}, {1158, 216},
+    {IDC_CARD_GROUP, 212}, {IDC_FORMAT_CARD, 433}, {IDC_REMOVE_FORMAT, 435}, {IDC_FW_UPLOAD, 434},
+    {IDC_BACKUP_FOLDER_GROUP, 436}, {IDC_SELECT_BACKUP_FOLDER, 437}, {IDC_DEVICE_GROUP, 438}, {IDC_TV_OUT_LABEL, 439},
+    {IDC_DATE_TIME_LABEL, 440}, {IDC_SET_DEVICE, 441}, {IDC_SET_TIME_ZONE, 441}, {IDC_PASSWORD_GROUP, 442},
+    {IDC_OLD_PASSWORD_LABEL, 443}, {IDC_NEW_PASSWORD_LABEL, 444}, {IDC_CONFIRM_PASSWORD_LABEL, 445},
+    {IDC_SET_PASSWORD, 129}, {IDC_MAP_APPLY, 129}, {IDC_AUTO_PLAY_APPLY, 129}, {IDC_LANGUAGE_APPLY, 129},
+    {IDC_CRASH_LEVEL_APPLY, 129}, {IDC_WRITE_SETTING_FILE, 129}, {IDC_DRIVE_LABEL, 201}, {IDC_MAP_GROUP, 446},
+    {IDC_SHOW_MAP_WINDOW, 447}, {IDC_MAP_DEFAULT_VISIBLE, 448}, {IDC_SHOW_GPS_INFO, 449}, {IDC_REPAIR_GROUP, 450},
+    {IDC_REPAIR, 451}, {IDC_ABOUT, 452}, {IDC_VERSION_GROUP, 452}, {IDC_VIDEO_GROUP, 125}, {IDC_RESOLUTION_LABEL, 171},
+    {IDC_FRAME_RATE_LABEL, 124}, {IDC_AUDIO_GROUP, 127}, {IDC_LEVEL_GROUP, 32792}, {IDC_LEVEL_X_UNIT, 131},
+    {IDC_LEVEL_Y_UNIT, 131}, {IDC_LEVEL_Z_UNIT, 131}, {IDC_TIME_ZONE_GROUP, 115}, {IDC_MAP_OPTIONS_GROUP, 117},
+    {IDC_SPEED_TEST_GROUP, 122}, {IDC_SPEED_TEST, 122}, {IDC_AUTO_PLAY_GROUP, 144}, {IDC_LANGUAGE_GROUP, 155},
+    {IDC_MARK_GROUP, 160}, {IDC_CRASH_LEVEL_AUTO, 159}, {IDC_SHOW_LOCK_POINT, 178}, {IDC_SHOW_DRIVE_ASSIST_POINT, 179},
+    {IDC_CRASH_LEVEL_GROUP, 180}, {IDC_MARK_X, 227}, {IDC_MARK2_X, 227}, {IDC_MARK_Y, 228}, {IDC_MARK2_Y, 228},
+    {IDC_MARK_Z, 229}, {IDC_MARK2_Z, 229}, {IDC_MARK_DRIVE_ASSIST, 226}, {IDC_MARK2_DRIVE_ASSIST, 226},
+    {IDC_MARK2_LABEL, 225}, {IDC_RESET_SETTINGS, 216},
 };
 constexpr uint32_t kGoogleMap = 446, kChinaMap = 118;
 constexpr uint32_t kPageTexts[] = {205, 160, 204};  // "Drive Recorder", "view setting", "Others"
 constexpr uint32_t kAutoPlayOpen = 106, kAutoPlayOff = 145;
 
-constexpr int kHiddenAtStart[] = {1031, 1041, 1032, 1034, 1038, 1010, 1104, 1042, 1004, 1043, 1027, 1028,
-                                  1039, 1101, 1099, 1100, 1044, 1097, 1098, 1026, 1001, 1106, 1108, 1107,
-                                  1119, 1112, 1113, 1114, 1122, 1129, 1130, 1109, 1110, 1111, 1115, 1036,
-                                  1116, 1120, 1117, 1118, 1131, 1135, 1136, 1138, 1139};
-constexpr int kSecondMarkSet[] = {1173, 1166, 1167, 1168, 1169, 1161};
-constexpr int kMainFontControls[] = {1159, 1149, 1045, 1046, 1047, 1024, 1025, 1033, 1000, 1029, 1103,
-                                     1137, 1138, 1040, 1133, 1013, 1142, 1146, 1147, 1139, 1145, 1157,
-                                     1158, 1173, 1170, 1121, 1162, 1163, 1164, 1165, 1166, 1167, 1168,
-                                     1169, 1037, 1141, 1171};
-constexpr int kRefreshedControls[] = {1138, 1133, 1137, 1013, 1040, 1045, 1046, 1047, 1024, 1025, 1033,
-                                      1000, 1029, 1103};
-constexpr int kOthersPage[] = {1045, 1046, 1047, 1024, 1025, 1033, 1000, 1029, 1103, 1137, 1138, 1139,
-                               1040, 1133, 1013};
-constexpr int kPasswordEdits[] = {1024, 1025, 1033};
+constexpr int kHiddenAtStart[] = {IDC_SHOW_MAP_WINDOW, IDC_MAP_GROUP, IDC_MAP_DEFAULT_VISIBLE, IDC_SHOW_GPS_INFO,
+                                  IDC_BACKUP_FOLDER_GROUP, IDC_BACKUP_FOLDER, IDC_SELECT_BACKUP_FOLDER,
+                                  IDC_REPAIR_GROUP, IDC_REPAIR, IDC_DATE_TIME_LABEL, IDC_DATE, IDC_TIME,
+                                  IDC_DEVICE_GROUP, IDC_VIDEO_GROUP, IDC_RESOLUTION_LABEL, IDC_FRAME_RATE_LABEL,
+                                  IDC_TV_OUT_LABEL, IDC_RESOLUTION_BOX, IDC_FRAME_RATE_BOX, IDC_TV_OUT_BOX,
+                                  IDC_SET_DEVICE, IDC_AUDIO_GROUP, IDC_MIC_LABEL, IDC_MIC_BOX,
+                                  IDC_LEVEL_GROUP, IDC_LEVEL_X_LABEL, IDC_LEVEL_Y_LABEL, IDC_LEVEL_Z_LABEL,
+                                  IDC_LEVEL_X_UNIT, IDC_LEVEL_Y_UNIT, IDC_LEVEL_Z_UNIT, IDC_LEVEL_X, IDC_LEVEL_Y,
+                                  IDC_LEVEL_Z, IDC_LEVEL_X_VALUE, IDC_LEVEL_Y_VALUE,
+                                  IDC_LEVEL_Z_VALUE, IDC_TIME_ZONE_GROUP, IDC_TIME_ZONE_BOX, IDC_SET_TIME_ZONE,
+                                  IDC_AUTO_PLAY_GROUP, IDC_AUTO_PLAY_BOX, IDC_AUTO_PLAY_APPLY, IDC_LANGUAGE_BOX,
+                                  IDC_LANGUAGE_APPLY};
+constexpr int kSecondMarkSet[] = {IDC_MARK2_LABEL, IDC_MARK2_X, IDC_MARK2_Y, IDC_MARK2_Z, IDC_MARK2_DRIVE_ASSIST,
+                                  IDC_MARK2_GROUP};
+constexpr int kMainFontControls[] = {IDC_SPARE_LABEL2, IDC_DRIVE_LABEL, IDC_OLD_PASSWORD_LABEL, IDC_NEW_PASSWORD_LABEL,
+                                     IDC_CONFIRM_PASSWORD_LABEL, IDC_OLD_PASSWORD, IDC_NEW_PASSWORD,
+                                     IDC_CONFIRM_PASSWORD, IDC_SET_PASSWORD, IDC_FORMAT_CARD, IDC_FW_UPLOAD,
+                                     IDC_LANGUAGE_GROUP, IDC_LANGUAGE_BOX, IDC_PASSWORD_GROUP, IDC_SPEED_TEST,
+                                     IDC_ABOUT, IDC_CRASH_LEVEL_AUTO, IDC_SHOW_LOCK_POINT, IDC_SHOW_DRIVE_ASSIST_POINT,
+                                     IDC_LANGUAGE_APPLY, IDC_CRASH_LEVEL_APPLY, IDC_WRITE_SETTING_FILE,
+                                     IDC_RESET_SETTINGS, IDC_MARK2_LABEL, IDC_VERSION_GROUP, IDC_VERSION_TEXT,
+                                     IDC_MARK_X, IDC_MARK_Y, IDC_MARK_Z, IDC_MARK_DRIVE_ASSIST, IDC_MARK2_X,
+                                     IDC_MARK2_Y, IDC_MARK2_Z,
+                                     IDC_MARK2_DRIVE_ASSIST, IDC_CARD_GROUP, IDC_MARK_GROUP, IDC_DRIVE_INFO};
+constexpr int kRefreshedControls[] = {IDC_LANGUAGE_BOX, IDC_SPEED_TEST, IDC_LANGUAGE_GROUP, IDC_ABOUT,
+                                      IDC_PASSWORD_GROUP, IDC_OLD_PASSWORD_LABEL, IDC_NEW_PASSWORD_LABEL,
+                                      IDC_CONFIRM_PASSWORD_LABEL, IDC_OLD_PASSWORD, IDC_NEW_PASSWORD,
+                                      IDC_CONFIRM_PASSWORD,
+                                      IDC_SET_PASSWORD, IDC_FORMAT_CARD, IDC_FW_UPLOAD};
+constexpr int kOthersPage[] = {IDC_OLD_PASSWORD_LABEL, IDC_NEW_PASSWORD_LABEL, IDC_CONFIRM_PASSWORD_LABEL,
+                               IDC_OLD_PASSWORD, IDC_NEW_PASSWORD, IDC_CONFIRM_PASSWORD, IDC_SET_PASSWORD,
+                               IDC_FORMAT_CARD, IDC_FW_UPLOAD, IDC_LANGUAGE_GROUP, IDC_LANGUAGE_BOX, IDC_LANGUAGE_APPLY,
+                               IDC_PASSWORD_GROUP, IDC_SPEED_TEST, IDC_ABOUT};
+constexpr int kPasswordEdits[] = {IDC_OLD_PASSWORD, IDC_NEW_PASSWORD, IDC_CONFIRM_PASSWORD};
 
 constexpr const char* kTimeZones[] = {
     "(GMT-12) International Date Line West", "(GMT-11) American Samoa Time", "(GMT-10) Hawaii Standard Time",
@@ -95,9 +124,6 @@ constexpr const char* kTimeZones[] = {
     "(GMT+7) Christmas Island Time", "(GMT+8) China Coast Time", "(GMT+9) Japan Standard Time",
     "(GMT+10) East Australian Standard Time", "(GMT+11) Solomon Islands Time", "(GMT+12) Wellington Standard Time",
 };
-
-// The crash-mark check boxes: the kinds each one stands for (the main window's flags).
-constexpr int kMarkX = 1162, kMarkY = 1163, kMarkZ = 1164, kMarkDriveAssist = 1165;
 
 QString Text(uint32_t id) { return QString::fromStdString(GetLangString(id)); }
 
@@ -132,19 +158,19 @@ void CFormatDlg::CreateControls() {
   m_bCreated = true;
   CreateDialogControls(this, Template(), [this](const DialogItem& item) -> QWidget* {
     switch (item.id) {
-      case 1061: return m_progress = new CTextProgressCtrl(this);
-      case 1027: return m_date = new CDateTimeCtrl(CDateTimeCtrl::Shows::Date, this);
-      case 1028: return m_time = new CDateTimeCtrl(CDateTimeCtrl::Shows::Time, this);
-      case 1109:
-      case 1110:
-      case 1111: return m_levels[item.id - 1109] = new QSlider(Qt::Horizontal, this);
-      case 1154: return m_tab = new QTabWidget(this);
-      case 1155: return m_crashList = new CBtnListCtrl(this);
-      case 1156: return m_settingList = new CSettingCtrl(this);
+      case IDC_PROGRESS: return m_progress = new CTextProgressCtrl(this);
+      case IDC_DATE: return m_date = new CDateTimeCtrl(CDateTimeCtrl::Shows::Date, this);
+      case IDC_TIME: return m_time = new CDateTimeCtrl(CDateTimeCtrl::Shows::Time, this);
+      case IDC_LEVEL_X:
+      case IDC_LEVEL_Y:
+      case IDC_LEVEL_Z: return m_levels[item.id - IDC_LEVEL_X] = new QSlider(Qt::Horizontal, this);
+      case IDC_TAB: return m_tab = new QTabWidget(this);
+      case IDC_CRASH_LEVEL_LIST: return m_crashList = new CBtnListCtrl(this);
+      case IDC_SETTING_LIST: return m_settingList = new CSettingCtrl(this);
       default: return nullptr;
     }
   });
-  m_driveBox = qobject_cast<QComboBox*>(Item(1049));
+  m_driveBox = qobject_cast<QComboBox*>(Item(IDC_DRIVE_BOX));
   setWindowTitle(Text(kCaption));
   ConnectControls();
 }
@@ -155,29 +181,33 @@ void CFormatDlg::ConnectControls() {
     void (CFormatDlg::*handler)();
   };
   const Command commands[] = {
-      {1029, &CFormatDlg::OnFormatCard},     {1030, &CFormatDlg::OnRemoveCardFormat}, {1133, &CFormatDlg::OnSpeedTest},
-      {1103, &CFormatDlg::OnFwUpload},       {1124, &CFormatDlg::OnUploadTo120M},     {1125, &CFormatDlg::OnUploadTo125M},
-      {1000, &CFormatDlg::OnSetPassword},    {1001, &CFormatDlg::OnSetDevice},        {1118, &CFormatDlg::OnSetTimeZone},
-      {1145, &CFormatDlg::OnApplyCrashLevel}, {1157, &CFormatDlg::OnWriteSettingFile}, {1158, &CFormatDlg::OnResetSettings},
-      {1104, &CFormatDlg::SelectBackupFolder}, {1004, &CFormatDlg::OnRepair},          {1013, &CFormatDlg::OnAbout},
-      {1031, &CFormatDlg::OnShowMapWindow},  {1032, &CFormatDlg::OnDefaultVisible},   {1034, &CFormatDlg::OnShowGpsInfo},
-      {1127, &CFormatDlg::OnMapSelect},      {1139, &CFormatDlg::ApplyLanguage},      {1142, &CFormatDlg::OnCrashLevelAuto},
+      {IDC_FORMAT_CARD, &CFormatDlg::OnFormatCard}, {IDC_REMOVE_FORMAT, &CFormatDlg::OnRemoveCardFormat},
+      {IDC_SPEED_TEST, &CFormatDlg::OnSpeedTest}, {IDC_FW_UPLOAD, &CFormatDlg::OnFwUpload},
+      {IDC_UPLOAD_120M, &CFormatDlg::OnUploadTo120M}, {IDC_UPLOAD_125M, &CFormatDlg::OnUploadTo125M},
+      {IDC_SET_PASSWORD, &CFormatDlg::OnSetPassword}, {IDC_SET_DEVICE, &CFormatDlg::OnSetDevice},
+      {IDC_SET_TIME_ZONE, &CFormatDlg::OnSetTimeZone}, {IDC_CRASH_LEVEL_APPLY, &CFormatDlg::OnApplyCrashLevel},
+      {IDC_WRITE_SETTING_FILE, &CFormatDlg::OnWriteSettingFile}, {IDC_RESET_SETTINGS, &CFormatDlg::OnResetSettings},
+      {IDC_SELECT_BACKUP_FOLDER, &CFormatDlg::SelectBackupFolder}, {IDC_REPAIR, &CFormatDlg::OnRepair},
+      {IDC_ABOUT, &CFormatDlg::OnAbout}, {IDC_SHOW_MAP_WINDOW, &CFormatDlg::OnShowMapWindow},
+      {IDC_MAP_DEFAULT_VISIBLE, &CFormatDlg::OnDefaultVisible}, {IDC_SHOW_GPS_INFO, &CFormatDlg::OnShowGpsInfo},
+      {IDC_MAP_APPLY, &CFormatDlg::OnMapSelect}, {IDC_LANGUAGE_APPLY, &CFormatDlg::ApplyLanguage},
+      {IDC_CRASH_LEVEL_AUTO, &CFormatDlg::OnCrashLevelAuto},
   };
   for (const Command& c : commands)
     if (auto* button = qobject_cast<QAbstractButton*>(Item(c.id)))
       connect(button, &QAbstractButton::clicked, this, c.handler);
-  for (int id : {kMarkX, kMarkY, kMarkZ, kMarkDriveAssist})
+  for (int id : {IDC_MARK_X, IDC_MARK_Y, IDC_MARK_Z, IDC_MARK_DRIVE_ASSIST})
     if (auto* box = qobject_cast<QAbstractButton*>(Item(id)))
       connect(box, &QAbstractButton::clicked, this, [this, id] { OnCrashMarkSelect(id); });
   // the second set of crash-mark boxes does nothing
   if (m_driveBox) connect(m_driveBox, &QComboBox::activated, this, &CFormatDlg::OnSelchangeDrive);
-  if (auto* level = qobject_cast<QComboBox*>(Item(1140)))
+  if (auto* level = qobject_cast<QComboBox*>(Item(IDC_CRASH_LEVEL_BOX)))
     connect(level, &QComboBox::activated, this, &CFormatDlg::OnSelchangeCrashLevel);
   if (m_tab) connect(m_tab, &QTabWidget::currentChanged, this, &CFormatDlg::OnSelchangeTab);
-  const int echoes[] = {1115, 1036, 1116};
+  const int echoes[] = {IDC_LEVEL_X_VALUE, IDC_LEVEL_Y_VALUE, IDC_LEVEL_Z_VALUE};
   for (int axis = 0; axis < 3; ++axis)
     if (m_levels[axis]) {
-      const int slider = 1109 + axis, edit = echoes[axis];
+      const int slider = IDC_LEVEL_X + axis, edit = echoes[axis];
       connect(m_levels[axis], &QSlider::valueChanged, this, [this, slider, edit] { OnCustomdrawLevel(slider, edit); });
     }
   // Enter belongs to the dialog, not to whichever button has the focus
@@ -205,7 +235,7 @@ bool CFormatDlg::OnInitDialog() {
     for (const viewer::STRUCT_SOURCE& drive : scan.UsableDrives()) {
       m_bPasswordAccepted = CheckCardPassword(drive.root, saved);
       if (m_bPasswordAccepted && saved.empty()) {
-        EnableItem(1024, false);
+        EnableItem(IDC_OLD_PASSWORD, false);
         break;
       }
     }
@@ -213,7 +243,8 @@ bool CFormatDlg::OnInitDialog() {
 
   // the device-setting boxes, which the standard layout hides
   const std::pair<int, std::vector<const char*>> boxes[] = {
-      {1026, {"NTSC", "PAL"}}, {1097, {"720P", "VGA"}}, {1098, {"30", "15"}}, {1107, {"On", "Off"}}};
+      {IDC_TV_OUT_BOX, {"NTSC", "PAL"}}, {IDC_RESOLUTION_BOX, {"720P", "VGA"}}, {IDC_FRAME_RATE_BOX, {"30", "15"}},
+      {IDC_MIC_BOX, {"On", "Off"}}};
   for (const auto& [id, items] : boxes)
     if (auto* box = qobject_cast<QComboBox*>(Item(id))) {
       for (const char* text : items) box->addItem(text);
@@ -221,16 +252,16 @@ bool CFormatDlg::OnInitDialog() {
     }
   for (QSlider* slider : m_levels)
     if (slider) slider->setRange(kLevelMin, kLevelMax);
-  if (auto* zones = qobject_cast<QComboBox*>(Item(1117))) {
+  if (auto* zones = qobject_cast<QComboBox*>(Item(IDC_TIME_ZONE_BOX))) {
     for (const char* zone : kTimeZones) zones->addItem(zone);
     zones->setCurrentIndex(kTimeZoneDefault);
   }
-  if (auto* map = qobject_cast<QComboBox*>(Item(1126))) {
+  if (auto* map = qobject_cast<QComboBox*>(Item(IDC_MAP_BOX))) {
     map->addItem(Text(kGoogleMap));
     map->addItem(Text(kChinaMap));
     map->setCurrentIndex(main ? main->m_settings.mapChoice : 0);
   }
-  if (auto* autoPlay = qobject_cast<QComboBox*>(Item(1135))) {
+  if (auto* autoPlay = qobject_cast<QComboBox*>(Item(IDC_AUTO_PLAY_BOX))) {
     autoPlay->addItem(Text(kAutoPlayOpen));
     autoPlay->addItem(Text(kAutoPlayOff));
     autoPlay->setCurrentIndex(0);
@@ -240,7 +271,7 @@ bool CFormatDlg::OnInitDialog() {
   m_LangList.clear();
   for (const viewer::LangEntry& entry : viewer::LangTable)
     if (entry.shown) m_LangList.push_back(entry);
-  auto* languages = qobject_cast<QComboBox*>(Item(1138));
+  auto* languages = qobject_cast<QComboBox*>(Item(IDC_LANGUAGE_BOX));
   if (languages)
     for (const viewer::LangEntry& entry : m_LangList) languages->addItem(QString::fromUtf8(entry.name));
   if (viewer::theApp.GetUiLanguage() == 0) viewer::theApp.SetUiLanguage(viewer::GetUserDefaultLangID());
@@ -266,7 +297,7 @@ bool CFormatDlg::OnInitDialog() {
     const int height = kWindowHeight + style()->pixelMetric(QStyle::PM_TitleBarHeight);
     move((m.left() + m.right() + 1) / 2 - kWindowWidth / 2, (m.top() + m.bottom() + 1) / 2 - height / 2);
   }
-  ShowItem(1134, false);
+  ShowItem(IDC_SPARE_LABEL1, false);
 
   InitCrashLevelList();
   if (main) {
@@ -279,10 +310,10 @@ bool CFormatDlg::OnInitDialog() {
       if (auto* box = qobject_cast<QAbstractButton*>(Item(id))) box->setChecked(on);
     };
     const auto& marks = main->m_CrashMarkEnable;
-    tick(kMarkX, marks[1] || marks[2]);
-    tick(kMarkY, marks[0] != 0);
-    tick(kMarkZ, marks[3] || marks[4]);
-    tick(kMarkDriveAssist, main->m_ShowDriveAssist != 0);
+    tick(IDC_MARK_X, marks[1] || marks[2]);
+    tick(IDC_MARK_Y, marks[0] != 0);
+    tick(IDC_MARK_Z, marks[3] || marks[4]);
+    tick(IDC_MARK_DRIVE_ASSIST, main->m_ShowDriveAssist != 0);
   }
   for (int id : kSecondMarkSet) ShowItem(id, false);
   return true;
@@ -365,7 +396,7 @@ void CFormatDlg::FillDriveCombo() {
 }
 
 void CFormatDlg::ShowDriveInfo(int index) {
-  auto* line = qobject_cast<QLineEdit*>(Item(1171));
+  auto* line = qobject_cast<QLineEdit*>(Item(IDC_DRIVE_INFO));
   if (!m_driveBox || !line || index < 0 || index >= m_driveBox->count()) return;
   line->raise();
   line->setText(m_driveBox->itemText(index));
@@ -378,7 +409,7 @@ void CFormatDlg::OnSelchangeDrive() {
 void CFormatDlg::UpdateLangText() {
   setWindowTitle(Text(kCaption));
   for (const ControlText& c : kControlTexts) SetItemText(c.id, c.textId);
-  if (auto* map = qobject_cast<QComboBox*>(Item(1126))) {
+  if (auto* map = qobject_cast<QComboBox*>(Item(IDC_MAP_BOX))) {
     map->clear();
     map->insertItem(0, Text(kGoogleMap));
     map->insertItem(1, Text(kChinaMap));
@@ -387,15 +418,15 @@ void CFormatDlg::UpdateLangText() {
   }
   UpdatePageTexts();
   if (m_driveBox && m_driveBox->currentIndex() >= 0) ShowDriveInfo(m_driveBox->currentIndex());
-  if (auto* version = qobject_cast<QLabel*>(Item(1121))) version->setText(VersionText());
+  if (auto* version = qobject_cast<QLabel*>(Item(IDC_VERSION_TEXT))) version->setText(VersionText());
 }
 
 void CFormatDlg::UpdatePageTexts() {
   if (m_tab)
     for (int page = int(std::size(kPageTexts)) - 1; page >= 0; --page)
       if (page < m_tab->count()) m_tab->setTabText(page, Text(kPageTexts[page]));
-  SetItemText(1157, 129);
-  SetItemText(1158, 216);
+  SetItemText(IDC_WRITE_SETTING_FILE, 129);
+  SetItemText(IDC_RESET_SETTINGS, 216);
   if (m_crashList) m_crashList->UpdateLangText();
   if (m_settingList) m_settingList->UpdateLangText();
 }
@@ -410,18 +441,18 @@ void CFormatDlg::OnCrashMarkSelect(int id) {
   auto& marks = main->m_CrashMarkEnable;
   // "X axis" switches the Y marks and "Y axis" the X marks, as the graph draws its axes
   switch (id) {
-    case kMarkX: marks[1] = marks[2] = on; break;
-    case kMarkY: marks[0] = on; break;
-    case kMarkZ: marks[3] = marks[4] = on; break;
-    case kMarkDriveAssist: main->m_ShowDriveAssist = on; break;
+    case IDC_MARK_X: marks[1] = marks[2] = on; break;
+    case IDC_MARK_Y: marks[0] = on; break;
+    case IDC_MARK_Z: marks[3] = marks[4] = on; break;
+    case IDC_MARK_DRIVE_ASSIST: main->m_ShowDriveAssist = on; break;
     default: break;
   }
   // the graph's curves follow the boxes as their marks do
   if (CGSensor* graph = main->GSensorWindow()) {
     GSensorShared& shown = SharedGSensorState();
-    if (id == kMarkX) shown.showY = on != 0;
-    else if (id == kMarkY) shown.showX = on != 0;
-    else if (id == kMarkZ) shown.showZ = on != 0;
+    if (id == IDC_MARK_X) shown.showY = on != 0;
+    else if (id == IDC_MARK_Y) shown.showX = on != 0;
+    else if (id == IDC_MARK_Z) shown.showZ = on != 0;
     graph->update();
   }
   // the marks are sent again and the marker and values put back on the frame shown
@@ -431,14 +462,15 @@ void CFormatDlg::OnCrashMarkSelect(int id) {
 
 bool CFormatDlg::SaveMapVisible() {
   const std::string ini = viewer::GetIniPath();
-  platform::WritePrivateProfileString(viewer::kSectionGoogleMap, viewer::kKeyEnable, IsChecked(1032) ? "1" : "0", ini);
+  platform::WritePrivateProfileString(viewer::kSectionGoogleMap, viewer::kKeyEnable,
+  IsChecked(IDC_MAP_DEFAULT_VISIBLE) ? "1" : "0", ini);
   viewer::MakeSettingsFileHidden(ini);
   return true;
 }
 
 void CFormatDlg::SaveShowInfo() {
   const std::string ini = viewer::GetIniPath();
-  const bool on = IsChecked(1034);
+  const bool on = IsChecked(IDC_SHOW_GPS_INFO);
   platform::WritePrivateProfileString(viewer::kSectionGoogleMap, viewer::kKeyShowInfo, on ? "1" : "0", ini);
   viewer::MakeSettingsFileHidden(ini);
   if (viewer::CDADADADlg* main = Main()) main->SetShowInfo(on ? viewer::kShowInfoOn : 0);
@@ -455,7 +487,7 @@ void CFormatDlg::OnShowMapWindow() {
 }
 
 void CFormatDlg::OnMapSelect() {
-  auto* map = qobject_cast<QComboBox*>(Item(1126));
+  auto* map = qobject_cast<QComboBox*>(Item(IDC_MAP_BOX));
   viewer::CDADADADlg* main = Main();
   if (map && main && map->currentIndex() >= 0) main->SetMapSelect(map->currentIndex());
 }
@@ -471,12 +503,14 @@ void CFormatDlg::LoadMapOptions() {
   auto tick = [this](int id, bool on) {
     if (auto* box = qobject_cast<QAbstractButton*>(Item(id))) box->setChecked(on);
   };
-  tick(1032, platform::GetPrivateProfileString(viewer::kSectionGoogleMap, viewer::kKeyEnable, "1", ini) == "1");
-  tick(1034, platform::GetPrivateProfileString(viewer::kSectionGoogleMap, viewer::kKeyShowInfo, "0", ini) == "1");
+  tick(IDC_MAP_DEFAULT_VISIBLE, platform::GetPrivateProfileString(viewer::kSectionGoogleMap, viewer::kKeyEnable, "1",
+  ini) == "1");
+  tick(IDC_SHOW_GPS_INFO, platform::GetPrivateProfileString(viewer::kSectionGoogleMap, viewer::kKeyShowInfo, "0",
+  ini) == "1");
 }
 
 void CFormatDlg::ApplyLanguage() {
-  auto* languages = qobject_cast<QComboBox*>(Item(1138));
+  auto* languages = qobject_cast<QComboBox*>(Item(IDC_LANGUAGE_BOX));
   const int chosen = languages ? languages->currentIndex() : -1;
   if (chosen >= 0 && chosen < int(m_LangList.size())) viewer::theApp.SetUiLanguage(m_LangList[size_t(chosen)].id);
   UpdateLangText();
@@ -512,17 +546,17 @@ void CFormatDlg::OnRepair() {
 }
 
 void CFormatDlg::OnCrashLevelAuto() {
-  const bool automatic = IsChecked(1142);
-  EnableItem(1143, !automatic);
-  EnableItem(1144, !automatic);
+  const bool automatic = IsChecked(IDC_CRASH_LEVEL_AUTO);
+  EnableItem(IDC_CRASH_LEVEL_VALUE, !automatic);
+  EnableItem(IDC_CRASH_LEVEL_UNIT, !automatic);
   if (m_crashList) m_crashList->EnableEdits(!automatic);
 }
 
 void CFormatDlg::OnSelchangeCrashLevel() {
-  auto* level = qobject_cast<QComboBox*>(Item(1140));
+  auto* level = qobject_cast<QComboBox*>(Item(IDC_CRASH_LEVEL_BOX));
   const int item = level ? level->currentIndex() : -1;
   const bool enable = item != 5 && item != 6;
-  for (int id : {1143, 1144, 1142}) EnableItem(id, enable);
+  for (int id : {IDC_CRASH_LEVEL_VALUE, IDC_CRASH_LEVEL_UNIT, IDC_CRASH_LEVEL_AUTO}) EnableItem(id, enable);
 }
 
 void CFormatDlg::OnSelchangeTab() {
@@ -541,13 +575,13 @@ void CFormatDlg::SwitchTab(int page) {
       if (auto image = BuildDeviceSettingImage(*m_settingList)) m_settingImage = std::move(*image);
   }
   ShowOthersPage(page == 2);
-  for (int id : {1142, 1147, 1145}) ShowItem(id, page == 1);
+  for (int id : {IDC_CRASH_LEVEL_AUTO, IDC_SHOW_DRIVE_ASSIST_POINT, IDC_CRASH_LEVEL_APPLY}) ShowItem(id, page == 1);
   if (m_crashList) m_crashList->setVisible(page == 1);
   if (m_settingList) {
     m_settingList->setVisible(page == 0);
     m_settingList->MoveRowControls();
   }
-  for (int id : {1157, 1158}) ShowItem(id, page == 0);
+  for (int id : {IDC_WRITE_SETTING_FILE, IDC_RESET_SETTINGS}) ShowItem(id, page == 0);
 }
 
 void CFormatDlg::ShowOthersPage(bool show) {

@@ -20,6 +20,7 @@
 
 #include "controls/dialog/DialogTemplate.h"
 #include "platform/Message.h"
+#include "toolbox/CFormatDlgIds.h"
 #include "toolbox/core/CardToolWorker.h"
 #include "viewer/lang/LangTable.h"
 
@@ -51,6 +52,7 @@ class CFormatDlg : public QDialog {
   Q_OBJECT
 
  public:
+  using enum CFormatDlgIds::ControlId;
   static constexpr int kTemplateId = 207;
   static const controls::DialogTemplate& Template();
 

@@ -22,6 +22,8 @@ static void RegisterCardResources() { Q_INIT_RESOURCE(card); }
 namespace toolbox {
 namespace {
 
+using enum CFormatDlgIds::ControlId;
+
 using namespace controls;
 
 // string ids
@@ -44,9 +46,12 @@ constexpr const char* kBinFilter = "BIN files(*.bin) (*.bin);;All files(*.*) (*)
 constexpr const char* kAnyFileFilter = "*.* (*)";
 
 // What each command disables while its worker runs.
-constexpr int kFormatLocks[] = {1029, 1030, 1104, 1103, 1000, 1001, 1138, 1139, 1133, 1013, 1154};
-constexpr int kRemoveFormatLocks[] = {1029, 1030, 1103, 1104, 1000, 1001, 1133};
-constexpr int kEnabledAgain[] = {1029, 1104, 1000, 1001};
+constexpr int kFormatLocks[] = {IDC_FORMAT_CARD, IDC_REMOVE_FORMAT, IDC_SELECT_BACKUP_FOLDER, IDC_FW_UPLOAD,
+                                IDC_SET_PASSWORD, IDC_SET_DEVICE, IDC_LANGUAGE_BOX, IDC_LANGUAGE_APPLY, IDC_SPEED_TEST,
+                                IDC_ABOUT, IDC_TAB};
+constexpr int kRemoveFormatLocks[] = {IDC_FORMAT_CARD, IDC_REMOVE_FORMAT, IDC_FW_UPLOAD, IDC_SELECT_BACKUP_FOLDER,
+                                      IDC_SET_PASSWORD, IDC_SET_DEVICE, IDC_SPEED_TEST};
+constexpr int kEnabledAgain[] = {IDC_FORMAT_CARD, IDC_SELECT_BACKUP_FOLDER, IDC_SET_PASSWORD, IDC_SET_DEVICE};
 
 }  // namespace
 
@@ -157,7 +162,8 @@ void CFormatDlg::OnWorkerFinished() {
 
 // ---- firmware
 
-uint32_t CFormatDlg::CalcFirmwareChecksum(const std::string& path, int mode) { return toolbox::CalcFirmwareChecksum(path, mode); }
+uint32_t CFormatDlg::CalcFirmwareChecksum(const std::string& path,
+int mode) { return toolbox::CalcFirmwareChecksum(path, mode); }
 
 void CFormatDlg::OnFwUpload() { UploadFirmware(true, kBinFilter, kFirmwareSlotChosenByImage); }
 

@@ -23,6 +23,8 @@
 namespace toolbox {
 namespace {
 
+using enum CFormatDlgIds::ControlId;
+
 using namespace controls;
 
 // string ids
@@ -64,8 +66,9 @@ void CFormatDlg::OnSetDevice() {
     return static_cast<uint8_t>(box ? box->currentIndex() : 0);
   };
   auto position = [this](int axis) { return static_cast<uint8_t>(m_levels[axis] ? m_levels[axis]->value() : 0); };
-  const int result = PZ_WriteDeviceSettings(Controller(), drive, selection(1097), selection(1098), selection(1026),
-                                            selection(1107), position(0), position(1), position(2));
+  const int result = PZ_WriteDeviceSettings(Controller(), drive, selection(IDC_RESOLUTION_BOX),
+  selection(IDC_FRAME_RATE_BOX), selection(IDC_TV_OUT_BOX),
+                                            selection(IDC_MIC_BOX), position(0), position(1), position(2));
   if (result == 0) Box(kSettingFinished, MB_ICONINFORMATION);
   else BoxText(MakeSureDiskText(drive), MB_ICONWARNING);
 }
@@ -73,17 +76,18 @@ void CFormatDlg::OnSetDevice() {
 void CFormatDlg::OnSetTimeZone() {
   if (WorkerRunning()) return;
   const std::string drive = DriveText();
-  auto* zones = qobject_cast<QComboBox*>(Item(1117));
+  auto* zones = qobject_cast<QComboBox*>(Item(IDC_TIME_ZONE_BOX));
   const int hours = (zones ? zones->currentIndex() : 0) + kTimeZoneOfFirstItem;
-  if (PZ_WriteTimeZone(Controller(), drive, hours) == kCardNotReachable) BoxText(MakeSureDiskText(drive), MB_ICONWARNING);
+  if (PZ_WriteTimeZone(Controller(), drive, hours) == kCardNotReachable) BoxText(MakeSureDiskText(drive),
+  MB_ICONWARNING);
   else Box(kSettingFinished, MB_ICONINFORMATION);
 }
 
 void CFormatDlg::OnSetPassword() {
   if (WorkerRunning()) return;
-  auto* oldEdit = qobject_cast<QLineEdit*>(Item(1024));
-  auto* newEdit = qobject_cast<QLineEdit*>(Item(1025));
-  auto* confirmEdit = qobject_cast<QLineEdit*>(Item(1033));
+  auto* oldEdit = qobject_cast<QLineEdit*>(Item(IDC_OLD_PASSWORD));
+  auto* newEdit = qobject_cast<QLineEdit*>(Item(IDC_NEW_PASSWORD));
+  auto* confirmEdit = qobject_cast<QLineEdit*>(Item(IDC_CONFIRM_PASSWORD));
   if (!oldEdit || !newEdit || !confirmEdit) return;
   const std::string oldPassword = oldEdit->text().toStdString();
   const std::string newPassword = newEdit->text().toStdString();
@@ -153,7 +157,8 @@ void CFormatDlg::InitCrashLevelList() {
   if (!main) return;
   for (int row = 0; row < int(std::size(kListRows)); ++row) {
     m_crashList->SetCheck(row, main->m_CrashMarkEnable[size_t(row)]);
-    if (row != kUserLockPointRow) m_crashList->SetEditText(row, QString::asprintf("%.2f", main->m_CrashLevel[size_t(row)]));
+    if (row != kUserLockPointRow) m_crashList->SetEditText(row, QString::asprintf("%.2f",
+    main->m_CrashLevel[size_t(row)]));
   }
 }
 
@@ -172,9 +177,9 @@ void CFormatDlg::OnApplyCrashLevel() {
     main->m_CrashLevel[size_t(row)] = value;
     main->m_CrashMarkEnable[size_t(row)] = m_crashList->GetCheck(row);
   }
-  main->m_CrashLevelAuto = IsChecked(1142) ? 1 : 0;
+  main->m_CrashLevelAuto = IsChecked(IDC_CRASH_LEVEL_AUTO) ? 1 : 0;
   main->m_ShowLockPoint = 1;
-  main->m_ShowDriveAssist = IsChecked(1147) ? 1 : 0;
+  main->m_ShowDriveAssist = IsChecked(IDC_SHOW_DRIVE_ASSIST_POINT) ? 1 : 0;
   // the map's marks cleared, the group's GPS and acceleration data read again, the track redrawn
   QApplication::setOverrideCursor(Qt::WaitCursor);
   main->RefreshMapAndGSensor(false, true, true, true);

@@ -14,6 +14,8 @@
 namespace toolbox {
 namespace {
 
+using enum CFormatDlgIds::ControlId;
+
 // PZ_CheckPassword's answers.
 constexpr int kPasswordAccepted = 0;
 constexpr int kCardUnreachable = -1;
@@ -27,7 +29,6 @@ constexpr uint32_t kTextWrongPassword = 321;
 constexpr uint32_t kTextMakeSureDisk = 314;  // "%c" is the drive letter
 constexpr uint32_t kTextSelectBackupFolder = 335;
 
-constexpr int kBackupFolderEditId = 1010;
 
 int CheckOnFirstController(const std::string& drive, const std::string& password) {
   viewer::CDADADADlg* main = viewer::theApp.m_pMainWnd;
@@ -90,7 +91,7 @@ void CFormatDlg::SelectBackupFolder() {
 }
 
 void CFormatDlg::ShowBackupFolder(const std::string& folder) {
-  if (auto* edit = qobject_cast<QLineEdit*>(controls::GetDlgItem(this, kBackupFolderEditId)))
+  if (auto* edit = qobject_cast<QLineEdit*>(controls::GetDlgItem(this, IDC_BACKUP_FOLDER)))
     edit->setText(QString::fromStdString(folder));
 }
 

@@ -16,6 +16,7 @@
 #include "toolbox/core/DeviceSettingTable.h"
 
 using namespace toolboxtest;
+using enum toolbox::CFormatDlgIds::ControlId;
 using controls::CSettingCtrl;
 using toolbox::g_SettingTable;
 
@@ -134,7 +135,7 @@ TEST(DeviceSettingList, TheToolBoxWritesTheSettingsFileOntoTheCardAndKeepsItsIma
   EXPECT_EQ(box->SettingList()->GetItemCount(), 0);
   const std::string before = rig.cards.Dir().File("before.img");
   fixtures::CopyCardImage(rig.cards.Image(), before);
-  Click(box.get(), 1157);
+  Click(box.get(), IDC_WRITE_SETTING_FILE);
   EXPECT_EQ(rig.Texts(), std::vector<std::string>{rig.S(309)});
   std::vector<uint8_t> file(49, 0);
   for (char ch : std::string("qlx7300.wlt")) file.push_back(uint8_t(ch));
@@ -158,13 +159,13 @@ TEST(DeviceSettingList, TheToolBoxWritesTheSettingsFileOntoTheCardAndKeepsItsIma
   EXPECT_EQ(box->SettingList()->RowChoice(box->SettingList()->FindRowById(19))->currentText(), "-5:00");
   EXPECT_FALSE(box->SettingList()->isHidden());
   rig.boxes.clear();
-  Click(box.get(), 1157);
+  Click(box.get(), IDC_WRITE_SETTING_FILE);
   image.insert(image.end(), file.begin() + 49, file.end());
   EXPECT_EQ(rig.cards.AreaFile("qlx7300.wlt"), image);
   // a card without the FAT area: message 184, nothing written
   ASSERT_TRUE(PZ_FormatFAT32(rig.main.m_pCtrl[0], "D:\\", nullptr, nullptr));
   rig.boxes.clear();
-  Click(box.get(), 1157);
+  Click(box.get(), IDC_WRITE_SETTING_FILE);
   EXPECT_EQ(rig.Texts(), std::vector<std::string>{rig.S(184)});
   g_SettingTable = toolbox::CompiledSettingTable();
 }
@@ -184,7 +185,7 @@ TEST(DeviceSettingList, TheSettingsFileReadBackFromTheCardSetsTheTable) {
   box->SettingList()->InitList(g_SettingTable, toolbox::UiTextCallback());
   Select(*box->SettingList(), 0, "640×360(SD)");
   Select(*box->SettingList(), 19, "-5:00");
-  Click(box.get(), 1157);
+  Click(box.get(), IDC_WRITE_SETTING_FILE);
   g_SettingTable = toolbox::CompiledSettingTable();
   auto text = std::find_if(g_SettingTable.begin(), g_SettingTable.end(),
                            [](const controls::sSETTINGELEM& e) { return e.id == toolbox::kTextGroup; });
@@ -213,7 +214,7 @@ TEST(DeviceSettingList, ThePcAreaTemplateResourceIsTheCardWritersTemplate) {
   ToolBoxRig rig;
   rig.cards.Cards({4 * kGiB});
   auto box = rig.Open();
-  Click(box.get(), 1029);
+  Click(box.get(), IDC_FORMAT_CARD);
   ASSERT_TRUE(guitest::ProcessUntil([&] { return !box->WorkerRunning(); }));
   const std::vector<uint8_t> expected = CDiskSystem::MakePcAreaTemplate();
   std::vector<uint8_t> laid = fixtures::ReadAt(rig.cards.Image(), 0, expected.size());

@@ -11,6 +11,7 @@
 #include "toolbox/core/CardRootFile.h"
 
 using namespace toolboxtest;
+using enum toolbox::CFormatDlgIds::ControlId;
 
 namespace {
 
@@ -36,10 +37,11 @@ TEST(ToolBoxCard, FormatThroughTheToolBoxKeepsTheCardsSettingsFileAndEndsTheProg
     const std::vector<uint8_t> ini = {'[', 'F', 'o', 'l', 'd', 'e', 'r', 'P', 'a', 't', 'h', ']', '\r', '\n', 0xC3, 0xA9, 0};
     ASSERT_EQ(toolbox::WriteCardRootFile('D', "Default_Folder.ini", ini), toolbox::CardFileStatus::Ok);
     auto box = rig.Open();
-    Click(box.get(), 1029);
+    Click(box.get(), IDC_FORMAT_CARD);
     // while the worker runs: the commands are off and the bar is in its place
     EXPECT_TRUE(box->WorkerRunning());
-    for (int id : {1029, 1030, 1104, 1103, 1000, 1001, 1138, 1139, 1133, 1013, 1154})
+    for (int id : {IDC_FORMAT_CARD, IDC_REMOVE_FORMAT, IDC_SELECT_BACKUP_FOLDER, IDC_FW_UPLOAD, IDC_SET_PASSWORD,
+                   IDC_SET_DEVICE, IDC_LANGUAGE_BOX, IDC_LANGUAGE_APPLY, IDC_SPEED_TEST, IDC_ABOUT, IDC_TAB})
       EXPECT_FALSE(ItemOf(box.get(), id)->isEnabled()) << id;
     EXPECT_EQ(box->ProgressBar()->geometry(), QRect(20, 375, 750, 16));
     EXPECT_FALSE(box->ProgressBar()->isHidden());
@@ -60,7 +62,7 @@ TEST(ToolBoxCard, ACardWithoutSettingsFileHasNoneAfterTheFormat) {
   ToolBoxRig rig;
   rig.cards.Cards({4 * kGiB});
   auto box = rig.Open();
-  Click(box.get(), 1029);
+  Click(box.get(), IDC_FORMAT_CARD);
   ASSERT_TRUE(Finished(*box));
   EXPECT_EQ(rig.Texts(), (std::vector<std::string>{rig.S(308), rig.S(306)}));
   EXPECT_EQ(rig.cards.AreaFile("Default_Folder.ini"), std::nullopt);
@@ -71,7 +73,7 @@ TEST(ToolBoxCard, ACardOfTwoGibibytesIsRefusedAndTheProgramEndsAllTheSame) {
   ToolBoxRig rig;
   rig.cards.Cards({2 * kGiB});
   auto box = rig.Open();
-  Click(box.get(), 1029);
+  Click(box.get(), IDC_FORMAT_CARD);
   ASSERT_TRUE(Finished(*box));
   EXPECT_EQ(rig.Texts(), (std::vector<std::string>{rig.S(308), rig.S(332), rig.S(328)}));
   EXPECT_EQ(rig.boxes[1].type & controls::MB_ICONMASK, controls::MB_ICONERROR);
@@ -86,11 +88,11 @@ TEST(ToolBoxCard, NoDriveOrADeclinedQuestionStartsNothing) {
     ToolBoxRig rig;
     rig.cards.Cards({});
     auto box = rig.Open();
-    Click(box.get(), 1029);
+    Click(box.get(), IDC_FORMAT_CARD);
     EXPECT_EQ(rig.Texts(), std::vector<std::string>{rig.S(304)});
-    Click(box.get(), 1133);
+    Click(box.get(), IDC_SPEED_TEST);
     EXPECT_EQ(rig.Texts(), (std::vector<std::string>{rig.S(304), rig.S(304)}));
-    Click(box.get(), 1030);  // remove format: nothing at all
+    Click(box.get(), IDC_REMOVE_FORMAT);  // remove format: nothing at all
     EXPECT_EQ(rig.boxes.size(), 2u);
     EXPECT_FALSE(box->WorkerRunning());
     EXPECT_TRUE(box->isEnabled());
@@ -99,8 +101,8 @@ TEST(ToolBoxCard, NoDriveOrADeclinedQuestionStartsNothing) {
   rig.cards.Cards({4 * kGiB});
   rig.answer = controls::IDNO;
   auto box = rig.Open();
-  Click(box.get(), 1029);
-  Click(box.get(), 1030);
+  Click(box.get(), IDC_FORMAT_CARD);
+  Click(box.get(), IDC_REMOVE_FORMAT);
   EXPECT_EQ(rig.Texts(), (std::vector<std::string>{rig.S(308), rig.S(325)}));
   EXPECT_FALSE(box->WorkerRunning());
   EXPECT_TRUE(box->isVisible());
@@ -113,7 +115,7 @@ TEST(ToolBoxCard, RemoveFormatLeavesAVolumeMtoolsReads) {
   rig.cards.Cards({4 * kGiB});
   FormatDirectly(rig);
   auto box = rig.Open();
-  Click(box.get(), 1030);
+  Click(box.get(), IDC_REMOVE_FORMAT);
   ASSERT_TRUE(Finished(*box));
   EXPECT_EQ(rig.Texts(), (std::vector<std::string>{rig.S(325), rig.S(323)}));
   EXPECT_EQ(box->m_bFormatDone.load(), 1);
@@ -127,7 +129,7 @@ TEST(ToolBoxCard, RemoveFormatLeavesAVolumeMtoolsReads) {
   failing.cards.Cards({4 * kGiB});
   platform::faults::FailWrites(failing.cards.Image(), 0);
   auto second = failing.Open();
-  Click(second.get(), 1030);
+  Click(second.get(), IDC_REMOVE_FORMAT);
   ASSERT_TRUE(Finished(*second));
   EXPECT_EQ(failing.Texts(), (std::vector<std::string>{failing.S(325), failing.S(324)}));
   EXPECT_EQ(second->m_bFormatDone.load(), 1);
@@ -152,7 +154,7 @@ TEST(ToolBoxCard, TheSpeedTestLeavesTheCardUnchangedAndTheToolBoxLockedUntilItEn
     QTest::keyClick(box.get(), Qt::Key_Return);
     refusedWhileRunning = box->isVisible();
   };
-  Click(box.get(), 1133);
+  Click(box.get(), IDC_SPEED_TEST);
   ASSERT_TRUE(Finished(*box));
   ASSERT_EQ(rig.boxes.size(), 1u) << "the figures, once";
   EXPECT_EQ(rig.boxes[0].text.rfind(rig.S(132), 0), 0u) << rig.boxes[0].text;
@@ -174,7 +176,7 @@ TEST(ToolBoxCard, ASpeedTestOnACardThatDoesNotOpenNamesTheDrive) {
   FormatDirectly(rig);
   platform::faults::DenyOpen(rig.cards.Image());
   auto box = rig.Open();
-  Click(box.get(), 1133);
+  Click(box.get(), IDC_SPEED_TEST);
   ASSERT_TRUE(Finished(*box));
   std::string expected = rig.S(314);
   expected.replace(expected.find("%c"), 2, "D");

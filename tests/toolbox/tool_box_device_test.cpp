@@ -12,6 +12,7 @@
 #include "viewer/source/CSourcegetDlg.h"
 
 using namespace toolboxtest;
+using enum toolbox::CFormatDlgIds::ControlId;
 
 namespace {
 
@@ -45,15 +46,15 @@ TEST_F(CardSettings, DeviceSettingsWriteTheirBytesAndKeepThePasswordAndTimeZone)
   ASSERT_EQ(before[40], 'U');
   ASSERT_EQ(before[41], 9);
   auto box = rig.Open();
-  Choose(box.get(), 1026, 1);  // PAL
-  Choose(box.get(), 1097, 1);  // VGA
-  Choose(box.get(), 1098, 1);  // 15
-  Choose(box.get(), 1107, 1);  // Off
+  Choose(box.get(), IDC_TV_OUT_BOX, 1);  // PAL
+  Choose(box.get(), IDC_RESOLUTION_BOX, 1);  // VGA
+  Choose(box.get(), IDC_FRAME_RATE_BOX, 1);  // 15
+  Choose(box.get(), IDC_MIC_BOX, 1);  // Off
   const int levels[] = {20, 1, 7};
-  for (int axis = 0; axis < 3; ++axis) ItemOf<QSlider>(box.get(), 1109 + axis)->setValue(levels[axis]);
-  EXPECT_EQ(ItemOf<QLineEdit>(box.get(), 1115)->text(), "20") << "the slider's value echoes in its edit";
-  EXPECT_EQ(ItemOf<QLineEdit>(box.get(), 1116)->text(), "7");
-  Click(box.get(), 1001);
+  for (int axis = 0; axis < 3; ++axis) ItemOf<QSlider>(box.get(), IDC_LEVEL_X + axis)->setValue(levels[axis]);
+  EXPECT_EQ(ItemOf<QLineEdit>(box.get(), IDC_LEVEL_X_VALUE)->text(), "20") << "the slider's value echoes in its edit";
+  EXPECT_EQ(ItemOf<QLineEdit>(box.get(), IDC_LEVEL_Z_VALUE)->text(), "7");
+  Click(box.get(), IDC_SET_DEVICE);
   EXPECT_EQ(rig.Texts(), std::vector<std::string>{rig.S(309)});
   std::vector<uint8_t> expected = before;
   std::fill(expected.begin() + 32, expected.begin() + 39, 0);
@@ -68,7 +69,7 @@ TEST_F(CardSettings, DeviceSettingsWriteTheirBytesAndKeepThePasswordAndTimeZone)
   EXPECT_EQ(Sector(), expected);
   // a card that is not there: message 314 with the drive's letter
   rig.cards.Cards({});
-  Click(box.get(), 1001);
+  Click(box.get(), IDC_SET_DEVICE);
   std::string missing = rig.S(314);
   missing.replace(missing.find("%c"), 2, "D");
   EXPECT_EQ(rig.Texts().back(), missing);
@@ -76,13 +77,13 @@ TEST_F(CardSettings, DeviceSettingsWriteTheirBytesAndKeepThePasswordAndTimeZone)
 
 TEST_F(CardSettings, TheTimeZoneIsWrittenOnlyWhenItChanges) {
   auto box = rig.Open();
-  Choose(box.get(), 1117, 7);  // (GMT-5) Eastern Standard Time
-  Click(box.get(), 1118);
+  Choose(box.get(), IDC_TIME_ZONE_BOX, 7);  // (GMT-5) Eastern Standard Time
+  Click(box.get(), IDC_SET_TIME_ZONE);
   EXPECT_EQ(rig.Texts(), std::vector<std::string>{rig.S(309)});
   EXPECT_EQ(Sector()[40], 'U');
   EXPECT_EQ(Sector()[41], 0xFB);
   const std::string before = Snapshot();
-  Click(box.get(), 1118);
+  Click(box.get(), IDC_SET_TIME_ZONE);
   EXPECT_EQ(rig.Texts().back(), rig.S(309));
   EXPECT_TRUE(fixtures::ChangedSectors(before, rig.cards.Image()).empty()) << "the zone that is stored writes nothing";
 }
@@ -94,38 +95,39 @@ TEST_F(CardSettings, PasswordCommandCases) {
   rig.main.m_strPassword = "kept until the source closes";
   // accepted at start, the old password empty, new and confirm filled but different: no 317, the
   // source closed, then 319
-  SetText(box.get(), 1025, "abc");
-  SetText(box.get(), 1033, "abd");
-  Click(box.get(), 1000);
+  SetText(box.get(), IDC_NEW_PASSWORD, "abc");
+  SetText(box.get(), IDC_CONFIRM_PASSWORD, "abd");
+  Click(box.get(), IDC_SET_PASSWORD);
   EXPECT_EQ(rig.Texts(), std::vector<std::string>{rig.S(319)});
   EXPECT_EQ(rig.main.m_strPassword, "") << "the main window's source was closed";
   EXPECT_FALSE(rig.main.m_bBusy);
   // the new one empty while the card was accepted: 317, nothing else happens
   rig.boxes.clear();
-  SetText(box.get(), 1025, "");
-  Click(box.get(), 1000);
+  SetText(box.get(), IDC_NEW_PASSWORD, "");
+  Click(box.get(), IDC_SET_PASSWORD);
   EXPECT_EQ(rig.Texts(), std::vector<std::string>{rig.S(317)});
   // a number sign is no password character: the main window says so and both new edits empty
   rig.boxes.clear();
-  SetText(box.get(), 1025, "ab#c");
-  SetText(box.get(), 1033, "ab#c");
-  Click(box.get(), 1000);
+  SetText(box.get(), IDC_NEW_PASSWORD, "ab#c");
+  SetText(box.get(), IDC_CONFIRM_PASSWORD, "ab#c");
+  Click(box.get(), IDC_SET_PASSWORD);
   EXPECT_EQ(rig.Texts(), std::vector<std::string>{rig.S(185)});
-  EXPECT_EQ(ItemOf<QLineEdit>(box.get(), 1025)->text(), "");
-  EXPECT_EQ(ItemOf<QLineEdit>(box.get(), 1033)->text(), "");
+  EXPECT_EQ(ItemOf<QLineEdit>(box.get(), IDC_NEW_PASSWORD)->text(), "");
+  EXPECT_EQ(ItemOf<QLineEdit>(box.get(), IDC_CONFIRM_PASSWORD)->text(), "");
   EXPECT_EQ(PZ_CheckPassword(rig.main.m_pCtrl[0], "D:\\", "zzz"), 0) << "nothing was written";
   // a password set, then a wrong old one, then none while one is set
   ASSERT_EQ(PZ_ChangePassword(rig.main.m_pCtrl[0], "D:\\", "", "old1"), 0);
   for (const auto& [old, message] : {std::pair<const char*, uint32_t>{"nope", 320}, {"", 318}}) {
     rig.boxes.clear();
     box->m_bPasswordAccepted = false;
-    SetText(box.get(), 1024, old);
-    SetText(box.get(), 1025, "new1");
-    SetText(box.get(), 1033, "new1");
-    Click(box.get(), 1000);
+    SetText(box.get(), IDC_OLD_PASSWORD, old);
+    SetText(box.get(), IDC_NEW_PASSWORD, "new1");
+    SetText(box.get(), IDC_CONFIRM_PASSWORD, "new1");
+    Click(box.get(), IDC_SET_PASSWORD);
     EXPECT_EQ(rig.Texts(), std::vector<std::string>{rig.S(message)}) << old;
     if (message == 320) {
-      for (int id : {1024, 1025, 1033}) EXPECT_EQ(ItemOf<QLineEdit>(box.get(), id)->text(), "") << id;
+      for (int id : {IDC_OLD_PASSWORD, IDC_NEW_PASSWORD, IDC_CONFIRM_PASSWORD})
+        EXPECT_EQ(ItemOf<QLineEdit>(box.get(), id)->text(), "") << id;
     }
   }
   // the right old password and both new ones empty clear it; the tool box closes and the main window
@@ -140,10 +142,10 @@ TEST_F(CardSettings, PasswordCommandCases) {
   });
   watch.start(10);
   rig.boxes.clear();
-  SetText(box.get(), 1024, "old1");
-  SetText(box.get(), 1025, "");
-  SetText(box.get(), 1033, "");
-  Click(box.get(), 1000);
+  SetText(box.get(), IDC_OLD_PASSWORD, "old1");
+  SetText(box.get(), IDC_NEW_PASSWORD, "");
+  SetText(box.get(), IDC_CONFIRM_PASSWORD, "");
+  Click(box.get(), IDC_SET_PASSWORD);
   watch.stop();
   EXPECT_EQ(rig.Texts().front(), rig.S(316));
   EXPECT_FALSE(box->isVisible());
@@ -174,7 +176,7 @@ TEST(CrashLevels, ApplyStoresValidThresholdsUntilTheFirstInvalidOne) {
   list->SetEditText(1, "2.0");
   list->SetEditText(2, "2.01");
   list->SetCheck(0, 0);
-  Click(box.get(), 1145);
+  Click(box.get(), IDC_CRASH_LEVEL_APPLY);
   EXPECT_EQ(rig.Texts(), std::vector<std::string>{rig.S(189)});
   EXPECT_EQ(rig.boxes[0].type & controls::MB_ICONMASK, controls::MB_ICONERROR);
   EXPECT_DOUBLE_EQ(rig.main.m_CrashLevel[0], 0.5);
@@ -187,7 +189,7 @@ TEST(CrashLevels, ApplyStoresValidThresholdsUntilTheFirstInvalidOne) {
     rig.boxes.clear();
     list->SetEditText(2, "1.0");
     list->SetEditText(3, bad);
-    Click(box.get(), 1145);
+    Click(box.get(), IDC_CRASH_LEVEL_APPLY);
     EXPECT_EQ(rig.Texts(), std::vector<std::string>{rig.S(189)}) << bad;
     EXPECT_DOUBLE_EQ(rig.main.m_CrashLevel[3], 0.6) << bad;
   }
@@ -196,7 +198,7 @@ TEST(CrashLevels, ApplyStoresValidThresholdsUntilTheFirstInvalidOne) {
   list->SetEditText(3, "1.5");
   list->SetCheck(5, 0);
   rig.main.m_ShowLockPoint = 0;
-  Click(box.get(), 1145);
+  Click(box.get(), IDC_CRASH_LEVEL_APPLY);
   EXPECT_TRUE(rig.boxes.empty());
   EXPECT_DOUBLE_EQ(rig.main.m_CrashLevel[3], 1.5);
   EXPECT_EQ(rig.main.m_CrashMarkEnable[5], 0);
@@ -205,10 +207,10 @@ TEST(CrashLevels, ApplyStoresValidThresholdsUntilTheFirstInvalidOne) {
   EXPECT_DOUBLE_EQ(rig.main.m_CrashLevel[6], 0.6);
   EXPECT_EQ(rig.main.m_ShowLockPoint, 1);
   // the automatic level switches the threshold edits
-  ItemOf<QAbstractButton>(box.get(), 1142)->setChecked(true);
-  Click(box.get(), 1142);
+  ItemOf<QAbstractButton>(box.get(), IDC_CRASH_LEVEL_AUTO)->setChecked(true);
+  Click(box.get(), IDC_CRASH_LEVEL_AUTO);
   EXPECT_TRUE(list->RowEdit(0)->isEnabled()) << "clicked off again";
-  Click(box.get(), 1142);
+  Click(box.get(), IDC_CRASH_LEVEL_AUTO);
   EXPECT_FALSE(list->RowEdit(0)->isEnabled());
-  EXPECT_FALSE(ItemOf(box.get(), 1143)->isEnabled());
+  EXPECT_FALSE(ItemOf(box.get(), IDC_CRASH_LEVEL_VALUE)->isEnabled());
 }

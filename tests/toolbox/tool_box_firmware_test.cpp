@@ -11,6 +11,7 @@
 #include "viewer/settings/FolderChooser.h"
 
 using namespace toolboxtest;
+using enum toolbox::CFormatDlgIds::ControlId;
 
 namespace {
 
@@ -100,7 +101,7 @@ TEST_F(FirmwareUpload, LengthsAndSumsDecideWhatReachesTheCard) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const std::vector<uint8_t> file = c.firmware.Bytes();
-    const std::vector<uint64_t> changed = Upload(1103, file);
+    const std::vector<uint64_t> changed = Upload(IDC_FW_UPLOAD, file);
     ASSERT_EQ(rig.Texts().size(), 2u);
     EXPECT_EQ(rig.Texts()[0], rig.S(311));
     EXPECT_EQ(rig.Texts()[1], rig.S(c.message));
@@ -132,11 +133,11 @@ TEST_F(FirmwareUpload, TheSlotWordOrTheButtonChoosesTheSlot) {
     uint64_t slot;
   };
   const Case cases[] = {
-      {1103, {0xA8200, 0, false, 1}, kSlot120},  // above 688,632 bytes with a slot word
-      {1103, {0xA8200, 0, false, 0}, kSlot125},
-      {1103, {655360}, kSlot125},
-      {1124, {0xA8200, 0, false, 0}, kSlot120},
-      {1125, {0xA8200, 0, false, 1}, kSlot125},
+      {IDC_FW_UPLOAD, {0xA8200, 0, false, 1}, kSlot120},  // above 688,632 bytes with a slot word
+      {IDC_FW_UPLOAD, {0xA8200, 0, false, 0}, kSlot125},
+      {IDC_FW_UPLOAD, {655360}, kSlot125},
+      {IDC_UPLOAD_120M, {0xA8200, 0, false, 0}, kSlot120},
+      {IDC_UPLOAD_125M, {0xA8200, 0, false, 1}, kSlot125},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.button) + " " + std::to_string(c.slot));
@@ -152,11 +153,11 @@ TEST_F(FirmwareUpload, TheSlotWordOrTheButtonChoosesTheSlot) {
 TEST_F(FirmwareUpload, AnImageBeyondItsSlotIsRefusedBeforeAnythingIsWritten) {
   // 3,072,000 bytes fit the 120 MiB slot but not the 125 MiB one, which the recording volume follows
   Firmware large{3072000};
-  std::vector<uint64_t> changed = Upload(1125, large.Bytes());
+  std::vector<uint64_t> changed = Upload(IDC_UPLOAD_125M, large.Bytes());
   EXPECT_EQ(rig.Texts().back(), rig.S(313));
   EXPECT_TRUE(changed.empty());
   EXPECT_TRUE(box->isVisible());
-  changed = Upload(1124, large.Bytes());
+  changed = Upload(IDC_UPLOAD_120M, large.Bytes());
   EXPECT_EQ(rig.Texts().back(), rig.S(312));
   EXPECT_EQ(changed.front(), kSlot120);
   EXPECT_LT(changed.back(), kSlot125);
@@ -166,23 +167,23 @@ TEST_F(FirmwareUpload, CancelledDeclinedOrNotOurCard) {
   chosen.reset();
   rig.boxes.clear();
   box = rig.Open();
-  Click(box.get(), 1103);
+  Click(box.get(), IDC_FW_UPLOAD);
   EXPECT_EQ(rig.Texts(), std::vector<std::string>{rig.S(311)});
   EXPECT_TRUE(box->isVisible()) << "a cancelled file dialog leaves the tool box open";
   rig.answer = controls::IDNO;
-  EXPECT_TRUE(Upload(1103, Firmware{}.Bytes()).empty());
+  EXPECT_TRUE(Upload(IDC_FW_UPLOAD, Firmware{}.Bytes()).empty());
   EXPECT_EQ(rig.Texts(), std::vector<std::string>{rig.S(311)});
   EXPECT_TRUE(box->isVisible());
   rig.answer = controls::IDYES;
   // an ordinary PC format: not this system's card
   ASSERT_TRUE(PZ_FormatFAT32(rig.main.m_pCtrl[0], "D:\\", nullptr, nullptr));
-  EXPECT_TRUE(Upload(1103, Firmware{}.Bytes()).empty());
+  EXPECT_TRUE(Upload(IDC_FW_UPLOAD, Firmware{}.Bytes()).empty());
   EXPECT_EQ(rig.Texts().back(), rig.S(301));
   EXPECT_FALSE(box->isVisible());
   // no card at all in the drive box
   rig.cards.Cards({});
   rig.boxes.clear();
   box = rig.Open();
-  Click(box.get(), 1103);
+  Click(box.get(), IDC_FW_UPLOAD);
   EXPECT_EQ(rig.Texts(), std::vector<std::string>{rig.S(304)});
 }

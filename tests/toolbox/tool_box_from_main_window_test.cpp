@@ -12,6 +12,7 @@
 #include "toolbox/ToolBoxRig.h"
 
 using namespace toolboxtest;
+using enum toolbox::CFormatDlgIds::ControlId;
 
 TEST(ToolBoxFromMainWindow, TheToolBoxButtonOpensItOverTheMainWindow) {
   ToolBoxRig rig;
@@ -34,7 +35,7 @@ TEST(ToolBoxFromMainWindow, TheToolBoxButtonOpensItOverTheMainWindow) {
     else
       picture = guitest::Grab(box);
     guitest::SaveScreenshot(picture, "toolbox-from-main-window");
-    Choose(box, 1049, 1);
+    Choose(box, IDC_DRIVE_BOX, 1);
     box->close();
   });
   watch.start(20);

@@ -14,12 +14,16 @@
 #include "viewer/lang/StringTables.h"
 
 using namespace toolboxtest;
+using enum toolbox::CFormatDlgIds::ControlId;
 using toolbox::CFormatDlg;
 
 namespace {
 
-constexpr int kShown[] = {1037, 1149, 1049, 1171, 1029, 1103, 1040, 1045, 1046, 1047, 1024, 1025,
-                          1033, 1000, 1141, 1162, 1163, 1164, 1165, 1170, 1121};
+constexpr int kShown[] = {IDC_CARD_GROUP, IDC_DRIVE_LABEL, IDC_DRIVE_BOX, IDC_DRIVE_INFO, IDC_FORMAT_CARD,
+                          IDC_FW_UPLOAD, IDC_PASSWORD_GROUP, IDC_OLD_PASSWORD_LABEL, IDC_NEW_PASSWORD_LABEL,
+                          IDC_CONFIRM_PASSWORD_LABEL, IDC_OLD_PASSWORD, IDC_NEW_PASSWORD, IDC_CONFIRM_PASSWORD,
+                          IDC_SET_PASSWORD, IDC_MARK_GROUP, IDC_MARK_X, IDC_MARK_Y, IDC_MARK_Z, IDC_MARK_DRIVE_ASSIST,
+                          IDC_VERSION_GROUP, IDC_VERSION_TEXT};
 
 QString TextOf(QWidget* w) {
   if (auto* b = qobject_cast<QAbstractButton*>(w)) return b->text();
@@ -46,12 +50,12 @@ TEST(ToolBoxWindow, TheStandardLayoutShowsFourBoxesInAWindowEightHundredPixelsWi
     const bool seen = !child->isHidden() && client.intersects(child->geometry());
     EXPECT_EQ(seen, listed) << id;
   }
-  EXPECT_TRUE(ItemOf(box.get(), 1061)->isHidden()) << "the progress bar waits for a worker";
-  EXPECT_TRUE(ItemOf<QLabel>(box.get(), 1121)->text().startsWith("version 1.1.0\n"));
-  EXPECT_EQ(TextOf(ItemOf(box.get(), 1029)), "Format SD Card");
-  EXPECT_EQ(TextOf(ItemOf(box.get(), 1037)), "SD Card Settings");
-  EXPECT_EQ(ItemOf<QComboBox>(box.get(), 1117)->currentText(), "(GMT+8) China Coast Time");
-  EXPECT_EQ(ItemOf<QComboBox>(box.get(), 1117)->itemText(7), "(GMT-5) Eastern Standard Time ");
+  EXPECT_TRUE(ItemOf(box.get(), IDC_PROGRESS)->isHidden()) << "the progress bar waits for a worker";
+  EXPECT_TRUE(ItemOf<QLabel>(box.get(), IDC_VERSION_TEXT)->text().startsWith("version 1.1.0\n"));
+  EXPECT_EQ(TextOf(ItemOf(box.get(), IDC_FORMAT_CARD)), "Format SD Card");
+  EXPECT_EQ(TextOf(ItemOf(box.get(), IDC_CARD_GROUP)), "SD Card Settings");
+  EXPECT_EQ(ItemOf<QComboBox>(box.get(), IDC_TIME_ZONE_BOX)->currentText(), "(GMT+8) China Coast Time");
+  EXPECT_EQ(ItemOf<QComboBox>(box.get(), IDC_TIME_ZONE_BOX)->itemText(7), "(GMT-5) Eastern Standard Time ");
   EXPECT_EQ(box->m_LangList.size(), 2u);
   guitest::SaveScreenshot(guitest::Grab(box.get()), "toolbox");
 }
@@ -73,26 +77,27 @@ TEST(ToolBoxWindow, EveryTextIsThereInEachLanguageAndFollowsTheChosenOne) {
   ToolBoxRig rig;
   auto box = rig.Open();
   rig.main.FileList()->headerItem()->setText(0, "stale");
-  Choose(box.get(), 1138, 1);  // 日本語
-  Click(box.get(), 1139);
+  Choose(box.get(), IDC_LANGUAGE_BOX, 1);  // 日本語
+  Click(box.get(), IDC_LANGUAGE_APPLY);
   EXPECT_EQ(viewer::theApp.GetUiLanguage(), viewer::kLangJapanese);
-  EXPECT_EQ(TextOf(ItemOf(box.get(), 1029)).toStdString(), tables.Lookup(viewer::kLangJapanese, 433));
+  EXPECT_EQ(TextOf(ItemOf(box.get(), IDC_FORMAT_CARD)).toStdString(), tables.Lookup(viewer::kLangJapanese, 433));
   EXPECT_EQ(box->windowTitle().toStdString(), tables.Lookup(viewer::kLangJapanese, 114));
   EXPECT_EQ(rig.main.FileList()->headerItem()->text(0).toStdString(), tables.Lookup(viewer::kLangJapanese, 102));
   EXPECT_EQ(rig.main.Button(viewer::IDC_OPEN)->toolTip().toStdString(), tables.Lookup(viewer::kLangJapanese, 106));
   EXPECT_EQ(box->CrashLevelList()->headerItem()->text(2).toStdString(), tables.Lookup(viewer::kLangJapanese, 211));
-  EXPECT_EQ(ItemOf<QComboBox>(box.get(), 1126)->itemText(1).toStdString(), tables.Lookup(viewer::kLangJapanese, 118));
+  EXPECT_EQ(ItemOf<QComboBox>(box.get(), IDC_MAP_BOX)->itemText(1).toStdString(),
+            tables.Lookup(viewer::kLangJapanese, 118));
   guitest::SaveScreenshot(guitest::Grab(box.get()), "toolbox-japanese");
-  Choose(box.get(), 1138, 0);
-  Click(box.get(), 1139);
-  EXPECT_EQ(TextOf(ItemOf(box.get(), 1029)), "Format SD Card");
+  Choose(box.get(), IDC_LANGUAGE_BOX, 0);
+  Click(box.get(), IDC_LANGUAGE_APPLY);
+  EXPECT_EQ(TextOf(ItemOf(box.get(), IDC_FORMAT_CARD)), "Format SD Card");
   EXPECT_EQ(rig.main.Button(viewer::IDC_OPEN)->toolTip().toStdString(), tables.Lookup(viewer::kLangEnglish, 106));
   guitest::SaveScreenshot(guitest::Grab(box.get()), "toolbox-english-again");
   // a UI language without an entry becomes English when the tool box opens
   viewer::theApp.SetUiLanguage(1036);
   auto french = rig.Open();
   EXPECT_EQ(viewer::theApp.GetUiLanguage(), viewer::kLangEnglish);
-  EXPECT_EQ(ItemOf<QComboBox>(french.get(), 1138)->currentIndex(), 0);
+  EXPECT_EQ(ItemOf<QComboBox>(french.get(), IDC_LANGUAGE_BOX)->currentIndex(), 0);
 }
 
 TEST(ToolBoxWindow, TheDriveBoxStartsOnTheMainWindowsCardAndClosingHandsTheChoiceBack) {
@@ -102,9 +107,9 @@ TEST(ToolBoxWindow, TheDriveBoxStartsOnTheMainWindowsCardAndClosingHandsTheChoic
     auto box = rig.Open();
     ASSERT_EQ(box->DriveBox()->count(), 2);
     EXPECT_EQ(box->DriveBox()->currentText(), "D:\\") << "no card open: the first drive";
-    EXPECT_EQ(ItemOf<QLineEdit>(box.get(), 1171)->text(), "D:\\");
-    Choose(box.get(), 1049, 1);
-    EXPECT_EQ(ItemOf<QLineEdit>(box.get(), 1171)->text(), "E:\\");
+    EXPECT_EQ(ItemOf<QLineEdit>(box.get(), IDC_DRIVE_INFO)->text(), "D:\\");
+    Choose(box.get(), IDC_DRIVE_BOX, 1);
+    EXPECT_EQ(ItemOf<QLineEdit>(box.get(), IDC_DRIVE_INFO)->text(), "E:\\");
     box->close();
     EXPECT_FALSE(box->isVisible());
     EXPECT_EQ(rig.main.m_driveList, std::vector<std::string>{"E:\\"});
@@ -112,7 +117,7 @@ TEST(ToolBoxWindow, TheDriveBoxStartsOnTheMainWindowsCardAndClosingHandsTheChoic
   auto next = rig.Open();
   EXPECT_EQ(next->DriveBox()->currentText(), "E:\\");
   // Esc ends it without handing the drive back
-  Choose(next.get(), 1049, 0);
+  Choose(next.get(), IDC_DRIVE_BOX, 0);
   QTest::keyClick(next.get(), Qt::Key_Escape);
   EXPECT_FALSE(next->isVisible());
   EXPECT_EQ(rig.main.m_driveList, std::vector<std::string>{"E:\\"});
@@ -120,7 +125,7 @@ TEST(ToolBoxWindow, TheDriveBoxStartsOnTheMainWindowsCardAndClosingHandsTheChoic
   rig.main.m_driveList = {"G:\\"};
   auto none = rig.Open();
   EXPECT_EQ(none->DriveBox()->currentIndex(), -1);
-  Click(none.get(), 1029);
+  Click(none.get(), IDC_FORMAT_CARD);
   EXPECT_EQ(rig.Texts(), std::vector<std::string>{rig.S(304)});
 }
 
@@ -137,14 +142,14 @@ TEST(ToolBoxWindow, TheSavedPasswordIsCheckedOnEveryUsableCard) {
     // an empty saved password: D: has none and takes it, the scan stops, the old-password edit is off
     auto box = rig.Open();
     EXPECT_TRUE(box->m_bPasswordAccepted);
-    EXPECT_FALSE(ItemOf(box.get(), 1024)->isEnabled());
+    EXPECT_FALSE(ItemOf(box.get(), IDC_OLD_PASSWORD)->isEnabled());
   }
   {
     // a saved password: every card is asked and the flag is the last one's answer
     rig.main.m_strPassword = "first";
     auto box = rig.Open();
     EXPECT_FALSE(box->m_bPasswordAccepted) << "E: wants \"second\"";
-    EXPECT_TRUE(ItemOf(box.get(), 1024)->isEnabled());
+    EXPECT_TRUE(ItemOf(box.get(), IDC_OLD_PASSWORD)->isEnabled());
   }
 }
 
@@ -153,13 +158,13 @@ TEST(ToolBoxWindow, PasswordEditsTakeEightCharactersAndEnterRunsThePasswordComma
   rig.cards.Cards({4 * kGiB});
   rig.InitMainWindow();
   auto box = rig.Open();
-  auto* edit = ItemOf<QLineEdit>(box.get(), 1025);
+  auto* edit = ItemOf<QLineEdit>(box.get(), IDC_NEW_PASSWORD);
   edit->setFocus();
   QTest::keyClicks(edit, "123456789");
   EXPECT_EQ(edit->text(), "12345678");
   QTest::keyClick(edit, Qt::Key_Backspace);
   EXPECT_EQ(edit->text(), "1234567");
-  ItemOf<QLineEdit>(box.get(), 1033)->setText("other");
+  ItemOf<QLineEdit>(box.get(), IDC_CONFIRM_PASSWORD)->setText("other");
   QTest::keyClick(edit, Qt::Key_Return);
   EXPECT_TRUE(box->isVisible()) << "Enter in a password edit does not close the dialog";
   EXPECT_EQ(rig.Texts(), std::vector<std::string>{rig.S(319)});
@@ -174,19 +179,19 @@ TEST(ToolBoxWindow, CrashMarkBoxesSwitchTheMainWindowsMarks) {
   rig.main.m_ShowDriveAssist = 0;
   auto box = rig.Open();
   auto checked = [&](int id) { return ItemOf<QAbstractButton>(box.get(), id)->isChecked(); };
-  EXPECT_FALSE(checked(1162)) << "X axis: Y acceleration or braking";
-  EXPECT_TRUE(checked(1163)) << "Y axis: X marks";
-  EXPECT_TRUE(checked(1164)) << "Z axis: either Z mark";
-  EXPECT_FALSE(checked(1165));
-  Click(box.get(), 1162);
+  EXPECT_FALSE(checked(IDC_MARK_X)) << "X axis: Y acceleration or braking";
+  EXPECT_TRUE(checked(IDC_MARK_Y)) << "Y axis: X marks";
+  EXPECT_TRUE(checked(IDC_MARK_Z)) << "Z axis: either Z mark";
+  EXPECT_FALSE(checked(IDC_MARK_DRIVE_ASSIST));
+  Click(box.get(), IDC_MARK_X);
   EXPECT_EQ(rig.main.m_CrashMarkEnable, (std::array<int, 7>{1, 1, 1, 1, 0, 1, 1}));
-  Click(box.get(), 1163);
+  Click(box.get(), IDC_MARK_Y);
   EXPECT_EQ(rig.main.m_CrashMarkEnable, (std::array<int, 7>{0, 1, 1, 1, 0, 1, 1}));
-  Click(box.get(), 1164);
+  Click(box.get(), IDC_MARK_Z);
   EXPECT_EQ(rig.main.m_CrashMarkEnable, (std::array<int, 7>{0, 1, 1, 0, 0, 1, 1}));
-  Click(box.get(), 1165);
+  Click(box.get(), IDC_MARK_DRIVE_ASSIST);
   EXPECT_EQ(rig.main.m_ShowDriveAssist, 1);
   // the second set does nothing
-  ItemOf<QAbstractButton>(box.get(), 1166)->click();
+  ItemOf<QAbstractButton>(box.get(), IDC_MARK2_X)->click();
   EXPECT_EQ(rig.main.m_CrashMarkEnable, (std::array<int, 7>{0, 1, 1, 0, 0, 1, 1}));
 }

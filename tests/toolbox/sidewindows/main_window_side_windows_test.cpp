@@ -477,17 +477,17 @@ TEST_F(SideWindowsFromMain, TheToolBoxsCrashMarksLevelsAndMapChoiceReachTheSideW
   page_->Take();
 
   // "X axis" switches the Y marks and the graph's Y curve; the marks are sent again, the frame kept
-  qobject_cast<QAbstractButton*>(controls::GetDlgItem(box.get(), 1162))->click();
+  qobject_cast<QAbstractButton*>(controls::GetDlgItem(box.get(), toolbox::CFormatDlg::IDC_MARK_X))->click();
   EXPECT_FALSE(toolbox::SharedGSensorState().showY);
   EXPECT_FALSE(w.MarkFlags().yAcceleration);
   EXPECT_FALSE(w.MarkFlags().yBraking);
   EXPECT_TRUE(w.MarkFlags().x);
   EXPECT_TRUE(ran("ClearCrashPos"));
   EXPECT_EQ(w.m_nCurFrame, 75);
-  qobject_cast<QAbstractButton*>(controls::GetDlgItem(box.get(), 1162))->click();
+  qobject_cast<QAbstractButton*>(controls::GetDlgItem(box.get(), toolbox::CFormatDlg::IDC_MARK_X))->click();
   EXPECT_TRUE(toolbox::SharedGSensorState().showY);
   EXPECT_TRUE(w.MarkFlags().yBraking);
-  qobject_cast<QAbstractButton*>(controls::GetDlgItem(box.get(), 1165))->click();
+  qobject_cast<QAbstractButton*>(controls::GetDlgItem(box.get(), toolbox::CFormatDlg::IDC_MARK_DRIVE_ASSIST))->click();
   EXPECT_EQ(w.MarkFlags().driveAssist, w.m_ShowDriveAssist != 0);
 
   // Apply reloads the GPS data and draws the track again
@@ -495,7 +495,7 @@ TEST_F(SideWindowsFromMain, TheToolBoxsCrashMarksLevelsAndMapChoiceReachTheSideW
   EXPECT_TRUE(ran("Createline()"));
 
   // the map choice is stored; the window keeps the page it was made with
-  auto* choice = qobject_cast<QComboBox*>(controls::GetDlgItem(box.get(), 1126));
+  auto* choice = qobject_cast<QComboBox*>(controls::GetDlgItem(box.get(), toolbox::CFormatDlg::IDC_MAP_BOX));
   ASSERT_NE(choice, nullptr);
   ASSERT_GT(choice->count(), 1);
   choice->setCurrentIndex(1);
