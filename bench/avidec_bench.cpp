@@ -1,6 +1,8 @@
 // Reading every video frame of a 128 MiB recording: through AVIDec, through libavformat's
 // av_read_frame on the same file, and as a raw sequential read of the file, in one run; prints
-// AVIDec's time against each peer.
+// AVIDec's time against each peer. Both readers do the same work: open the file, parse its headers
+// and index, and read each video frame into memory; libavformat's avformat_find_stream_info, which
+// decodes frames to learn the streams, is left out since AVIDec decodes nothing.
 //
 // Build: cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo && cmake --build build --target avidec_bench
 // Run:   build/bench/avidec_bench        (the recording is written to a temporary folder first and is
@@ -82,7 +84,6 @@ void BM_LibAvFormat(benchmark::State& state) {
       state.SkipWithError("open failed");
       return;
     }
-    avformat_find_stream_info(ctx, nullptr);
     for (unsigned i = 0; i < ctx->nb_streams; ++i) {
       if (ctx->streams[i]->codecpar->codec_type != AVMEDIA_TYPE_VIDEO) ctx->streams[i]->discard = AVDISCARD_ALL;
     }
@@ -125,8 +126,8 @@ int main(int argc, char** argv) {
   const double av = reporter.seconds["BM_LibAvFormat"];
   const double raw = reporter.seconds["BM_RawRead"];
   if (dec > 0 && av > 0 && raw > 0) {
-    std::printf("AVIDec / raw sequential read: %.2fx (goal: at most 1.2x)\n", dec / raw);
     std::printf("AVIDec / libavformat av_read_frame: %.2fx (goal: below 1x)\n", dec / av);
+    std::printf("AVIDec / raw sequential read: %.2fx (goal: at most 1.2x)\n", dec / raw);
   }
   benchmark::Shutdown();
   return 0;

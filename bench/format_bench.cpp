@@ -1,44 +1,32 @@
-// The recorder format of a 32 GiB sparse image against a plain sequential writer that writes the
-// same sectors (same addresses, same run lengths, in the same order) through the same raw device.
-// The ratio shows what the format costs beyond its writes.
+// The recorder format of a 32 GiB sparse image against a plain writer that does exactly the format's
+// writes: the same addresses and lengths, in the same order, with the same syncs, through the same raw
+// device (the format's writes are recorded once, on a card of their own, and replayed). The ratio shows
+// what the format costs beyond its writes: planning, building its sectors, its reads and its opens.
+// Both sides run many iterations, since one format takes only tens of milliseconds, most of it a sync
+// on a disk that other work shares.
+//
+// Build: cmake --build build --target format_bench
+// Run:   build/bench/format_bench
 #include <benchmark/benchmark.h>
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cstdio>
-#include <map>
 #include <vector>
 
+#include "RatioReporter.h"
 #include "fixtures/SparseImage.h"
 #include "fixtures/TempDir.h"
 #include "platform/ProgramFile.h"
 #include "platform/RawDevice.h"
+#include "platform/RawDeviceFaults.h"
 #include "storage/cardwriter/CDiskSystem.h"
 
 namespace {
 
 constexpr uint64_t kCardBytes = 32 * fixtures::kGiB;
+constexpr int kIterations = 30;
+constexpr double kGoal = 1.1;
 
-struct Extent {
-  uint64_t offset, length;
-};
-
-// The written extents of an image, as the file system holds them.
-std::vector<Extent> WrittenExtents(const std::string& image) {
-  std::vector<Extent> out;
-  const int fd = ::open(image.c_str(), O_RDONLY);
-  off_t at = 0;
-  while (true) {
-    const off_t data = ::lseek(fd, at, SEEK_DATA);
-    if (data < 0) break;
-    const off_t hole = ::lseek(fd, data, SEEK_HOLE);
-    out.push_back({uint64_t(data), uint64_t(hole - data)});
-    at = hole;
-  }
-  ::close(fd);
-  return out;
-}
+namespace faults = platform::faults;
 
 struct Setup {
   fixtures::TempDir dir;
@@ -46,11 +34,35 @@ struct Setup {
   std::string peer = dir.File("peer.img");
   std::string program = dir.File("KRBViewer");
   std::vector<uint8_t> pcArea = CDiskSystem::MakePcAreaTemplate();
+  std::vector<faults::WriteRecord> writes;  // the format's writes and syncs, in order
+  size_t syncs = 0;
+  uint64_t bytes = 0;
+
   Setup() {
     std::FILE* f = std::fopen(program.c_str(), "wb");
     std::fputs("program", f);
     std::fclose(f);
     platform::SetProgramFileOverride(program);
+    RecordOneFormat();
+  }
+
+  bool Format() {
+    fixtures::ScopedCardImages cards({image});
+    CDiskSystem writer;
+    int error = 0;
+    return writer.FormatCard("D:", pcArea.data(), static_cast<uint32_t>(pcArea.size()), nullptr, nullptr, &error);
+  }
+
+  void RecordOneFormat() {
+    fixtures::CreateSparseImage(image, kCardBytes);
+    faults::RecordWrites(image);
+    if (!Format()) std::fprintf(stderr, "format_bench: the recorded format failed\n");
+    writes = faults::RecordedWrites();
+    faults::Reset();
+    for (const faults::WriteRecord& w : writes) {
+      syncs += w.sync;
+      bytes += w.length;
+    }
   }
 };
 
@@ -59,70 +71,56 @@ Setup& TheSetup() {
   return s;
 }
 
-uint64_t g_sectors = 0;  // sectors in the extents the format wrote (file-system blocks)
-
 void BM_FormatCard(benchmark::State& state) {
   Setup& s = TheSetup();
   for (auto _ : state) {
     state.PauseTiming();
     fixtures::CreateSparseImage(s.image, kCardBytes);
-    fixtures::ScopedCardImages cards({s.image});
-    CDiskSystem writer;
-    int error = 0;
     state.ResumeTiming();
-    if (!writer.FormatCard("D:", s.pcArea.data(), static_cast<uint32_t>(s.pcArea.size()), nullptr, nullptr, &error))
-      state.SkipWithError("format failed");
+    if (!s.Format()) state.SkipWithError("format failed");
   }
 }
 
-// The same sectors, written in the runs the file system recorded for the format (it keeps whole blocks,
-// so the single sectors the format writes count as blocks here).
 void BM_PlainWriter(benchmark::State& state) {
   Setup& s = TheSetup();
-  const std::vector<Extent> extents = WrittenExtents(s.image);
-  g_sectors = 0;
-  for (const Extent& e : extents) g_sectors += e.length / 512;
-  std::vector<uint8_t> zeros(1 << 20, 0);
+  uint64_t longest = 0;
+  for (const faults::WriteRecord& w : s.writes) longest = std::max(longest, w.length);
+  const std::vector<uint8_t> zeros(longest, 0);
   for (auto _ : state) {
     state.PauseTiming();
     fixtures::CreateSparseImage(s.peer, kCardBytes);
-    platform::RawDevice device;
-    device.Open(s.peer, platform::RawDevice::Access::ReadWrite);
     state.ResumeTiming();
-    for (const Extent& e : extents) {
-      device.Seek(e.offset);
-      for (uint64_t done = 0; done < e.length;) {
-        const size_t n = static_cast<size_t>(std::min<uint64_t>(zeros.size(), e.length - done));
-        device.Write(zeros.data(), n);
-        done += n;
+    platform::RawDevice device;
+    if (!device.Open(s.peer, platform::RawDevice::Access::ReadWrite)) state.SkipWithError("the peer did not open");
+    for (const faults::WriteRecord& w : s.writes) {
+      if (w.sync) {
+        device.Sync();
+        continue;
       }
+      device.Seek(w.offset);
+      device.Write(zeros.data(), w.length);
     }
-    device.FlushBuffers();
   }
-  state.counters["sectors"] = static_cast<double>(g_sectors);
+  state.counters["writes"] = static_cast<double>(s.writes.size() - s.syncs);
+  state.counters["syncs"] = static_cast<double>(s.syncs);
 }
 
-BENCHMARK(BM_FormatCard)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_PlainWriter)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_FormatCard)->Unit(benchmark::kMillisecond)->Iterations(kIterations);
+BENCHMARK(BM_PlainWriter)->Unit(benchmark::kMillisecond)->Iterations(kIterations);
 
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  // Keep the two times to print the ratio.
-  struct Reporter : benchmark::ConsoleReporter {
-    std::map<std::string, double> times;
-    void ReportRuns(const std::vector<Run>& runs) override {
-      for (const Run& r : runs) times[r.benchmark_name()] = r.GetAdjustedRealTime();
-      ConsoleReporter::ReportRuns(runs);
-    }
-  } reporter;
+  const Setup& s = TheSetup();
+  RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  const double format = reporter.times["BM_FormatCard/iterations:5"];
-  const double plain = reporter.times["BM_PlainWriter/iterations:5"];
-  if (plain > 0)
-    std::printf("format / plain sequential writer: %.2f  (distinct sectors written: %llu)\n", format / plain,
-                static_cast<unsigned long long>(g_sectors));
+  const std::string suffix = "/iterations:" + std::to_string(kIterations);
+  const double format = reporter.seconds["BM_FormatCard" + suffix];
+  const double plain = reporter.seconds["BM_PlainWriter" + suffix];
+  if (format > 0 && plain > 0)
+    std::printf("format / plain writer of the same writes (%zu writes, %llu bytes, %zu syncs): %.2fx (goal: at most %.1fx)\n",
+                s.writes.size() - s.syncs, static_cast<unsigned long long>(s.bytes), s.syncs, format / plain, kGoal);
   benchmark::Shutdown();
   return 0;
 }

@@ -1,7 +1,7 @@
 // A 256-recording card through the flat interface, against reading the same sectors raw from the image
 // in the same run: (a) from PZ_OpenCard to the first frame presented (the card opened, its list built,
 // the first recording opened and its frame 0 shown), (b) building the list of the open card. Prints
-// both ratios (goal for the list: at most 2).
+// both ratios (goal for the list: at most 1.5).
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -137,7 +137,7 @@ int main(int argc, char** argv) {
     return y > 0 ? x / y : 0.0;
   };
   std::printf("open to first frame / raw: %.2f\n", ratio("BM_OpenCardToFirstFrame", "BM_RawOpenSectors"));
-  std::printf("list / raw: %.2f (goal: at most 2)\n", ratio("BM_LoadFileList", "BM_RawListSectors"));
+  std::printf("list / raw: %.2fx (goal: at most 1.5x)\n", ratio("BM_LoadFileList", "BM_RawListSectors"));
   benchmark::Shutdown();
   return 0;
 }

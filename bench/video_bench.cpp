@@ -1,7 +1,9 @@
-// The picture path of one 1080p Motion-JPEG recording: every frame decoded, stamped where it is a field
-// frame, scaled with area averaging into the surface and presented into an in-memory 1280 x 720 view,
-// against bare libavcodec decoding and swscale scaling of the same frames to the same size in memory;
-// prints the ratio.
+// The picture path of Motion-JPEG recordings: every frame decoded, stamped where it is a field frame,
+// scaled with area averaging into the surface and presented into an in-memory 1280 x 720 view, against
+// bare libavcodec decoding and swscale scaling of the same frames to the same size in memory; prints
+// the ratio for 1080p frames and, last, for the recorder's field frames (1440 x 288, two camera
+// pictures side by side), the only frames that carry the date stamp: decode, stamp, scale and present
+// is what the goal times.
 //
 // Build: cmake --build build --target video_bench
 // Run:   build/bench/video_bench
@@ -10,6 +12,7 @@
 #include <cstdio>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 extern "C" {
@@ -27,22 +30,46 @@ extern "C" {
 
 namespace {
 
-constexpr int kWidth = 1920, kHeight = 1080, kFrames = 30, kQuality = 90;
+constexpr int kFrames = 30, kQuality = 90;
 constexpr int kViewWidth = 1280, kViewHeight = 720;
+constexpr int kScreenWidth = 1920, kScreenHeight = 1080;
+constexpr double kGoal = 1.10;
 
-// One second of the recording's frames, as the recorder's encoder settings give them.
-const std::vector<std::vector<uint8_t>>& Frames() {
-  static const std::vector<std::vector<uint8_t>> frames = [] {
-    std::vector<std::vector<uint8_t>> f;
-    for (int i = 0; i < kFrames; ++i) f.push_back(fixtures::MakeJpegFrame(kWidth, kHeight, i, kQuality));
-    return f;
-  }();
-  return frames;
+using Size = std::pair<int, int>;
+constexpr Size kFullHd{1920, 1080}, kField{1440, 288};
+
+// One second of a recording's frames of the size, as the recorder's encoder settings give them.
+const std::vector<std::vector<uint8_t>>& Frames(Size size) {
+  static std::map<Size, std::vector<std::vector<uint8_t>>> frames;
+  auto& f = frames[size];
+  if (f.empty())
+    for (int i = 0; i < kFrames; ++i) f.push_back(fixtures::MakeJpegFrame(size.first, size.second, i, kQuality));
+  return f;
+}
+
+// The size the frame path scales the frames to in the view, the peer's target.
+struct Output {
+  int width = 0, height = 0;
+};
+std::map<Size, Output> g_outputs;
+
+bool ShowFrames(CVideoCtx& ctx, Size size, uint32_t* number) {
+  for (const auto& jpeg : Frames(size)) {
+    _frame_t f;
+    f.fdata = const_cast<uint8_t*>(jpeg.data());
+    f.fsize = static_cast<uint32_t>(jpeg.size());
+    f.ftype = ft_mjpeg;
+    f.frameNumber = (*number)++;
+    f.time = 1773478800 + f.frameNumber / kFrames;
+    if (ctx.ShowFrame(&f) != 0) return false;
+  }
+  return true;
 }
 
 void BM_FramePath(benchmark::State& state) {
+  const Size size{static_cast<int>(state.range(0)), static_cast<int>(state.range(1))};
   PZCtrl ctrl;
-  platform::MemoryVideoView view({0, 0, kViewWidth, kViewHeight}, {kWidth, kHeight});
+  platform::MemoryVideoView view({0, 0, kViewWidth, kViewHeight}, {kScreenWidth, kScreenHeight});
   CVideoCtx ctx(&ctrl);
   if (!ctx.Init(&view)) {
     state.SkipWithError("no video context");
@@ -50,29 +77,29 @@ void BM_FramePath(benchmark::State& state) {
   }
   uint32_t number = 1;
   for (auto _ : state) {
-    for (const auto& jpeg : Frames()) {
-      _frame_t f;
-      f.fdata = const_cast<uint8_t*>(jpeg.data());
-      f.fsize = static_cast<uint32_t>(jpeg.size());
-      f.ftype = ft_mjpeg;
-      f.frameNumber = number++;
-      if (ctx.ShowFrame(&f) != 0) state.SkipWithError("a frame was not shown");
-    }
+    if (!ShowFrames(ctx, size, &number)) state.SkipWithError("a frame was not shown");
     benchmark::DoNotOptimize(view.Front().Acquire());
   }
+  g_outputs[size] = {static_cast<int>(ctrl.m_nOutWidth), static_cast<int>(ctrl.m_nOutHeight)};
   state.SetItemsProcessed(state.iterations() * kFrames);
 }
 
 void BM_LibavcodecAndSwscale(benchmark::State& state) {
+  const Size size{static_cast<int>(state.range(0)), static_cast<int>(state.range(1))};
+  const Output out = g_outputs[size];
+  if (out.width <= 0 || out.height <= 0) {
+    state.SkipWithError("run with the frame path: it gives the size to scale to");
+    return;
+  }
   const AVCodec* codec = avcodec_find_decoder_by_name("mjpeg");
   AVCodecContext* dec = avcodec_alloc_context3(codec);
   avcodec_open2(dec, codec, nullptr);
   AVPacket* packet = av_packet_alloc();
   AVFrame* frame = av_frame_alloc();
-  std::vector<uint8_t> out(static_cast<size_t>(kViewWidth) * kViewHeight * 4);
+  std::vector<uint8_t> picture(static_cast<size_t>(out.width) * out.height * 4);
   SwsContext* sws = nullptr;
   for (auto _ : state) {
-    for (const auto& jpeg : Frames()) {
+    for (const auto& jpeg : Frames(size)) {
       packet->data = const_cast<uint8_t*>(jpeg.data());
       packet->size = static_cast<int>(jpeg.size());
       if (avcodec_send_packet(dec, packet) < 0 || avcodec_receive_frame(dec, frame) < 0) {
@@ -80,15 +107,15 @@ void BM_LibavcodecAndSwscale(benchmark::State& state) {
         break;
       }
       if (!sws) {
-        sws = sws_getContext(frame->width, frame->height, AV_PIX_FMT_YUV422P, kViewWidth, kViewHeight, AV_PIX_FMT_BGRA,
-                             SWS_AREA, nullptr, nullptr, nullptr);
+        sws = sws_getContext(frame->width, frame->height, static_cast<AVPixelFormat>(frame->format), out.width,
+                             out.height, AV_PIX_FMT_BGRA, SWS_AREA, nullptr, nullptr, nullptr);
       }
-      uint8_t* dst[4] = {out.data(), nullptr, nullptr, nullptr};
-      int stride[4] = {kViewWidth * 4, 0, 0, 0};
+      uint8_t* dst[4] = {picture.data(), nullptr, nullptr, nullptr};
+      int stride[4] = {out.width * 4, 0, 0, 0};
       sws_scale(sws, frame->data, frame->linesize, 0, frame->height, dst, stride);
       av_frame_unref(frame);
     }
-    benchmark::DoNotOptimize(out.data());
+    benchmark::DoNotOptimize(picture.data());
   }
   state.SetItemsProcessed(state.iterations() * kFrames);
   sws_freeContext(sws);
@@ -97,20 +124,29 @@ void BM_LibavcodecAndSwscale(benchmark::State& state) {
   avcodec_free_context(&dec);
 }
 
-BENCHMARK(BM_FramePath)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LibavcodecAndSwscale)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FramePath)->Unit(benchmark::kMillisecond)->Args({kFullHd.first, kFullHd.second});
+BENCHMARK(BM_LibavcodecAndSwscale)->Unit(benchmark::kMillisecond)->Args({kFullHd.first, kFullHd.second});
+BENCHMARK(BM_FramePath)->Unit(benchmark::kMillisecond)->Args({kField.first, kField.second});
+BENCHMARK(BM_LibavcodecAndSwscale)->Unit(benchmark::kMillisecond)->Args({kField.first, kField.second});
 
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  Frames();
+  Frames(kFullHd);
+  Frames(kField);
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  const double path = reporter.seconds["BM_FramePath"];
-  const double bare = reporter.seconds["BM_LibavcodecAndSwscale"];
-  if (path > 0 && bare > 0)
-    std::printf("frame path / libavcodec + swscale: %.2fx (goal: at most 1.10x)\n", path / bare);
+  auto ratio = [&](Size size) {
+    const std::string args = "/" + std::to_string(size.first) + "/" + std::to_string(size.second);
+    const double path = reporter.seconds["BM_FramePath" + args];
+    const double bare = reporter.seconds["BM_LibavcodecAndSwscale" + args];
+    return path > 0 && bare > 0 ? path / bare : 0.0;
+  };
+  std::printf("1080p frames, frame path / libavcodec + swscale: %.2fx\n", ratio(kFullHd));
+  const Output field = g_outputs[kField];
+  std::printf("field frames (%dx%d, stamped, scaled to %dx%d), frame path / libavcodec + swscale: %.2fx (goal: at most %.2fx)\n",
+              kField.first, kField.second, field.width, field.height, ratio(kField), kGoal);
   benchmark::Shutdown();
   return 0;
 }

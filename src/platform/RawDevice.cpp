@@ -143,6 +143,7 @@ int64_t RawDevice::Transfer(void* buffer, size_t count, bool write) {
     done += static_cast<size_t>(n);
   }
   if (!write && bounce) std::memcpy(buffer, io, done);
+  if (write) faults::NoteWrite(path_, base_ + position_, done);
   position_ += done;
   return static_cast<int64_t>(done);
 }
@@ -157,6 +158,7 @@ bool RawDevice::Sync() {
   if (fd_ < 0) return Fail(EBADF);
   if (int e = faults::MediumFault(path_)) return Fail(e);
   if (::fsync(fd_) != 0) return Fail(errno);
+  faults::NoteSync(path_);
   return true;
 }
 

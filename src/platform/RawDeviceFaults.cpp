@@ -1,5 +1,6 @@
 #include "platform/RawDeviceFaults.h"
 
+#include <atomic>
 #include <cerrno>
 #include <mutex>
 #include <vector>
@@ -20,6 +21,8 @@ struct Rules {
   std::vector<WriteRule> writes;
   std::vector<std::string> recorded;
   std::vector<OpenRecord> opens;
+  std::vector<std::string> recordedWrites;
+  std::vector<WriteRecord> writeRecords;
 };
 
 Rules& TheRules() {
@@ -58,11 +61,30 @@ std::vector<OpenRecord> RecordedOpens() {
   return TheRules().opens;
 }
 
+namespace {
+// Writes are many; while nothing records them, noting one costs no lock.
+std::atomic<bool> g_recordingWrites{false};
+}  // namespace
+
+void RecordWrites(const std::string& pathFragment) {
+  std::lock_guard<std::mutex> guard(TheRules().lock);
+  TheRules().recordedWrites.push_back(pathFragment);
+  g_recordingWrites = true;
+}
+
+std::vector<WriteRecord> RecordedWrites() {
+  std::lock_guard<std::mutex> guard(TheRules().lock);
+  return TheRules().writeRecords;
+}
+
 void Reset() {
   Rules& r = TheRules();
   std::lock_guard<std::mutex> guard(r.lock);
   r.recorded.clear();
   r.opens.clear();
+  r.recordedWrites.clear();
+  r.writeRecords.clear();
+  g_recordingWrites = false;
   r.denied.clear();
   r.vanished.clear();
   r.writes.clear();
@@ -107,5 +129,23 @@ int WriteFault(const std::string& path) {
   }
   return 0;
 }
+
+namespace {
+
+void NoteTransfer(const std::string& path, uint64_t offset, uint64_t length, bool sync) {
+  if (!g_recordingWrites) return;
+  Rules& r = TheRules();
+  std::lock_guard<std::mutex> guard(r.lock);
+  for (const std::string& f : r.recordedWrites)
+    if (Matches(path, f)) {
+      r.writeRecords.push_back({path, offset, length, sync});
+      return;
+    }
+}
+
+}  // namespace
+
+void NoteWrite(const std::string& path, uint64_t offset, uint64_t length) { NoteTransfer(path, offset, length, false); }
+void NoteSync(const std::string& path) { NoteTransfer(path, 0, 0, true); }
 
 }  // namespace platform::faults

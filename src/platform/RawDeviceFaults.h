@@ -2,6 +2,7 @@
 // device whose path contains its fragment (an empty fragment matches every device).
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,17 @@ struct OpenRecord {
   bool exclusive;
 };
 std::vector<OpenRecord> RecordedOpens();
+// From now on every write and every sync of a device whose path contains the fragment is noted in
+// order: where the write went (bytes from the start of the file, the base included) and how long it
+// was; a sync has length 0. What a bench's plain writer replays to do exactly a format's writes.
+void RecordWrites(const std::string& pathFragment);
+struct WriteRecord {
+  std::string path;
+  uint64_t offset;
+  uint64_t length;
+  bool sync;
+};
+std::vector<WriteRecord> RecordedWrites();
 void Reset();  // also ends and clears the recording
 
 // Used by RawDevice: 0 when the operation may go ahead, else the errno to fail with.
@@ -27,5 +39,7 @@ int OpenFault(const std::string& path, bool exclusive);
 int MediumFault(const std::string& path);
 // Write rule: 0 to go ahead; otherwise an errno, or -1 for a short write.
 int WriteFault(const std::string& path);
+void NoteWrite(const std::string& path, uint64_t offset, uint64_t length);
+void NoteSync(const std::string& path);
 
 }  // namespace platform::faults

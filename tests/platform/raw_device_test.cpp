@@ -144,3 +144,33 @@ TEST_F(RawDeviceTest, AVanishedMediumFailsEverything) {
   RawDevice again;
   EXPECT_FALSE(again.Open(image, RawDevice::Access::ReadOnly));
 }
+
+// What a bench replays as a format's own writes: each write where it landed in the file (the base
+// included) and as long as it really was, each sync in its place, and nothing of other devices.
+TEST_F(RawDeviceTest, RecordedWritesAndSyncsInTheirOrder) {
+  const std::string other = dir.File("other.img");
+  fixtures::CreateSparseImage(other, 4 * fixtures::kGiB);
+  faults::RecordWrites(image);
+  const uint64_t base = 128 * fixtures::kMiB;
+  RawDevice volume, elsewhere;
+  ASSERT_TRUE(volume.Open(image, RawDevice::Access::ReadWrite, base));
+  ASSERT_TRUE(elsewhere.Open(other, RawDevice::Access::ReadWrite));
+  const std::vector<uint8_t> s(1024, 0x5A);
+  volume.Seek(512);
+  ASSERT_EQ(volume.Write(s.data(), 1024), 1024);
+  ASSERT_EQ(elsewhere.Write(s.data(), 512), 512);
+  ASSERT_TRUE(volume.FlushBuffers());
+  volume.Seek(4 * fixtures::kGiB - base - 512);
+  ASSERT_EQ(volume.Write(s.data(), 1024), 512);  // short at the end of the image
+  const std::vector<faults::WriteRecord> w = faults::RecordedWrites();
+  ASSERT_EQ(w.size(), 3u);
+  EXPECT_EQ(w[0].offset, base + 512);
+  EXPECT_EQ(w[0].length, 1024u);
+  EXPECT_FALSE(w[0].sync);
+  EXPECT_TRUE(w[1].sync);
+  EXPECT_EQ(w[2].offset, 4 * fixtures::kGiB - 512);
+  EXPECT_EQ(w[2].length, 512u);
+  faults::Reset();
+  ASSERT_EQ(volume.Write(s.data(), 512), -1);  // at the end: refused, and nothing is recorded any more
+  EXPECT_TRUE(faults::RecordedWrites().empty());
+}
