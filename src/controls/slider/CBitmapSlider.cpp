@@ -63,11 +63,9 @@ bool CBitmapSlider::LoadPart(Part& part, unsigned id, unsigned activeId, bool tr
 bool CBitmapSlider::SetChannelBitmaps(unsigned id, unsigned activeId, bool transparent,
                                       platform::COLORREF colour, int x, int y) {
   bool ok = LoadPart(channel_, id, activeId, transparent, colour, x, y);
-  if (channel_.loaded) {
-    width_ = channel_.normal.width();
-    height_ = channel_.normal.height();
-    rect_ = rect();
-  }
+  // The track is as long as the slider itself: a channel picture wider than the slider (the wide one
+  // serves every view mode) is cut at the slider's end, never measured as track.
+  if (channel_.loaded) MeasureTrack();
   update();
   return ok;
 }
@@ -77,13 +75,21 @@ bool CBitmapSlider::SetThumbBitmaps(unsigned id, unsigned activeId, bool transpa
   bool ok = LoadPart(thumb_, id, activeId, transparent, colour, x, y);
   thumbWidth_ = thumb_.loaded ? thumb_.normal.width() : 0;
   thumbHeight_ = thumb_.loaded ? thumb_.normal.height() : 0;
-  if (thumb_.loaded && !channel_.loaded) {
-    rect_ = rect();
-    width_ = rect_.width();
-    height_ = rect_.height();
-  }
+  if (thumb_.loaded && !channel_.loaded) MeasureTrack();
   update();
   return ok;
+}
+
+void CBitmapSlider::MeasureTrack() {
+  rect_ = rect();
+  width_ = rect_.width();
+  height_ = rect_.height();
+}
+
+void CBitmapSlider::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  // the layout places and sizes the slider after giving it its pictures
+  if (channel_.loaded || thumb_.loaded) MeasureTrack();
 }
 
 void CBitmapSlider::SetRange(int minimum, int maximum, bool redraw) {

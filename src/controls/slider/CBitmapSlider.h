@@ -54,6 +54,7 @@ class CBitmapSlider : public QWidget {
   void keyPressEvent(QKeyEvent* event) override;
   void focusInEvent(QFocusEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   struct Part {
@@ -63,6 +64,8 @@ class CBitmapSlider : public QWidget {
   };
   bool LoadPart(Part& part, unsigned id, unsigned activeId, bool transparent, platform::COLORREF colour, int x, int y);
   void Post(uint32_t message) const;
+  // The track's rectangle and length: the slider's own client area.
+  void MeasureTrack();
 
   QRect rect_;
   int width_ = 0, height_ = 0;

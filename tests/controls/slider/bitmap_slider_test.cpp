@@ -80,6 +80,37 @@ TEST(BitmapSlider, ThumbSitsAtThePixelOfItsValueAtTheEndsAndTheMiddle) {
   }
 }
 
+// The layout gives every view mode the wide track picture (1280 pixels) and then sizes the slider
+// itself: the track is the slider's own length, before and after a resize, for the thumb, the clicks
+// and the clamp at the end.
+TEST(BitmapSlider, TheTrackIsTheSlidersOwnLengthNotItsPictures) {
+  guitest::RecordingWindow window;
+  window.resize(1300, 40);
+  auto* slider = new CBitmapSlider(&window);
+  controls::SetDlgCtrlID(slider, kSliderId);
+  ASSERT_TRUE(slider->SetChannelBitmaps(343, 346, false, 0, 0, 0));
+  ASSERT_TRUE(slider->SetThumbBitmaps(347, 348, true, CBitmapSlider::kColourFromPixel, 0, 0));
+  slider->SetRange(0, 199);
+  window.show();
+  for (int width : {426, 640, 853, 1280}) {
+    SCOPED_TRACE(width);
+    slider->setGeometry(0, 0, width, 11);
+    guitest::ProcessPending();
+    const int track = width - 23;
+    EXPECT_EQ(slider->SetPos(0), 11);
+    EXPECT_EQ(slider->SetPos(199), 11 + track);
+    EXPECT_EQ(slider->SetPos(150), 11 + int(150.0 / 199 * track));
+    EXPECT_EQ(slider->PixelToPos(11 + track), 199);
+    EXPECT_EQ(slider->PixelToPos(11 + track / 2), int(double(track / 2) / track * 199));
+    // a drag past the end stops the thumb at the slider's own end
+    QTest::mousePress(slider, Qt::LeftButton, {}, QPoint(width / 2, 5));
+    QTest::mouseMove(slider, QPoint(width + 500, 5));
+    QTest::mouseRelease(slider, Qt::LeftButton, {}, QPoint(width + 500, 5));
+    EXPECT_EQ(slider->GetPos(), 199);
+    EXPECT_EQ(slider->PosToPixel(slider->GetPos()), width - 12);
+  }
+}
+
 TEST(BitmapSlider, ValuesClampAndAnEmptyRangeDividesByNothing) {
   PositionSlider s;
   s.slider->SetPos(500);
