@@ -212,8 +212,12 @@ void CFormatDlg::ConnectControls() {
     }
   // Enter belongs to the dialog, not to whichever button has the focus
   for (QPushButton* button : findChildren<QPushButton*>()) button->setAutoDefault(false);
+  // the key filter keeps Enter and the typed limit; the maximum length holds the limit against a paste
   for (int id : kPasswordEdits)
-    if (QWidget* edit = Item(id)) edit->installEventFilter(this);
+    if (auto* edit = qobject_cast<QLineEdit*>(Item(id))) {
+      edit->setMaxLength(kPasswordMaxChars);
+      edit->installEventFilter(this);
+    }
 }
 
 bool CFormatDlg::OnInitDialog() {

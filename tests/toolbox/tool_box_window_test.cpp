@@ -2,6 +2,8 @@
 // the saved-password check, the password edits' keys, closing and the crash-mark boxes.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QClipboard>
 #include <QGroupBox>
 #include <QLabel>
 #include <QTest>
@@ -164,6 +166,20 @@ TEST(ToolBoxWindow, PasswordEditsTakeEightCharactersAndEnterRunsThePasswordComma
   EXPECT_EQ(edit->text(), "12345678");
   QTest::keyClick(edit, Qt::Key_Backspace);
   EXPECT_EQ(edit->text(), "1234567");
+  // a paste passes the key filter: the edits' own length limit still holds at eight
+  for (int id : {IDC_OLD_PASSWORD, IDC_NEW_PASSWORD, IDC_CONFIRM_PASSWORD}) {
+    auto* pasted = ItemOf<QLineEdit>(box.get(), id);
+    const QString before = pasted->text();
+    pasted->setFocus();
+    QApplication::clipboard()->setText("abcdefghijkl");
+    QTest::keyClick(pasted, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(pasted->text().size(), 8) << "edit " << id;
+    pasted->clear();
+    pasted->paste();
+    EXPECT_EQ(pasted->text(), "abcdefgh") << "edit " << id;
+    pasted->setText(before);
+  }
+  edit->setFocus();
   ItemOf<QLineEdit>(box.get(), IDC_CONFIRM_PASSWORD)->setText("other");
   QTest::keyClick(edit, Qt::Key_Return);
   EXPECT_TRUE(box->isVisible()) << "Enter in a password edit does not close the dialog";
