@@ -250,6 +250,7 @@ controls::CVxSkinButton* CDADADADlg::Button(int id) const {
 void CDADADADlg::WindowProc(const platform::Message& message) {
   // a next-recording notice queued before the new recording was chosen must not move the focus
   if (m_bDroppingPlayNext && message.id == WM_PLAY_NEXT) return;
+  if (m_bTableBuilding && HeldDuringTableBuild(message)) return;
   switch (message.id) {
     case controls::WM_COMMAND:
       OnCommand(controls::LOWORD(message.wParam), controls::HIWORD(message.wParam));
@@ -273,6 +274,22 @@ void CDADADADlg::WindowProc(const platform::Message& message) {
     default:
       if (!OnSideWindowMessage(message)) OnEngineMessage(message);
       break;
+  }
+}
+
+// Commands (a click queued before the build began, a menu choice) are dropped, as a disabled window
+// would; a card removal is kept and handled once the build has ended.
+bool CDADADADlg::HeldDuringTableBuild(const platform::Message& message) {
+  switch (message.id) {
+    case controls::WM_COMMAND:
+    case WM_NOTIFY:
+    case WM_SYSCOMMAND:
+      return true;
+    case WM_CARD_REMOVED:
+      m_bCardRemovedDuringBuild = true;
+      return true;
+    default:
+      return false;
   }
 }
 

@@ -154,7 +154,6 @@ class CDADADADlg : public controls::CVxSkinDialog,
   // ---- the table of recordings, grid and list
   // On the wait dialog's worker.
   int BuildFileTable(TableBuildJob& job);
-  void CenterWaitDialog(controls::CWaitDialog& dialog);
   // Runs the build under a wait dialog with the tool box button disabled, then fills the grid.
   int RunTableBuild();
   void SetGridDate();
@@ -520,6 +519,7 @@ class CDADADADlg : public controls::CVxSkinDialog,
   void OnExitSizeMove();
   void OnNotify(const platform::Message& message);
   void OnCommand(uint16_t id, uint16_t code);
+  bool HeldDuringTableBuild(const platform::Message& message);
   void TakeBuiltTable(FileTable table);
   void EmptyTable();
   void ResetAfterJob();
@@ -572,6 +572,10 @@ class CDADADADlg : public controls::CVxSkinDialog,
   bool m_bDestroyed = false;
   bool m_bInFolderCheck = false;
   bool m_bDroppingPlayNext = false;  // the nested pump drops WM_PLAY_NEXT
+  // While the table build runs, the window takes no command and no source change: the worker walks the
+  // player's list, which only the UI thread changes. A card removal meanwhile is handled after it.
+  bool m_bTableBuilding = false;
+  bool m_bCardRemovedDuringBuild = false;
   bool m_bPlayWanted = false;
   QImage m_icon;
   QImage m_imageList;

@@ -9,7 +9,9 @@
 #include "controls/misc/CTextProgressCtrl.h"
 #include "controls/skin/CVxSkinButton.h"
 #include "controls/slider/CBitmapSlider.h"
+#include "controls/message/QtMessageTarget.h"
 #include "controls/wait/CWaitDialog.h"
+#include "controls/wait/ScopedInputBlock.h"
 #include "engine/ctrl/EngineMessages.h"
 #include "engine/pz/PZ.h"
 #include "platform/Trace.h"
@@ -39,10 +41,12 @@ constexpr int kVerticalWidths[kGridColumns] = {100, 100, 100, 110, 100, 130, 130
 
 }  // namespace
 
-// What the worker and the UI thread share for one build: the window, the source kind read before it
-// began, and the text of a failure.
+// What the worker and the UI thread share for one build: the window and its handle (taken on the UI
+// thread: the worker touches nothing of Qt), the source kind read before it began, and the text of a
+// failure.
 struct TableBuildJob {
   CDADADADlg* window;
+  platform::HWND target;
   char sourceKind;
   std::atomic<uint32_t> failText{0};
 };
@@ -61,32 +65,41 @@ int CDADADADlg::BuildFileTable(TableBuildJob& job) {
   }
   FileTableBuilder builder;
   for (; info; info = PZ_GetNextFileInfo(m_pPlayer, info)) builder.Enter(*info);
-  auto delivered = platform::SendMessage(controls::TargetOf(this), WM_FILE_TABLE_BUILT, 0, 0,
-                                         [] { return false; }, platform::MakePayload(builder.Finish()));
+  auto delivered = platform::SendMessage(job.target, WM_FILE_TABLE_BUILT, 0, 0, [] { return false; },
+                                         platform::MakePayload(builder.Finish()));
   return delivered && *delivered ? 1 : 0;
 }
 
-void CDADADADlg::CenterWaitDialog(controls::CWaitDialog& dialog) { dialog.RequestCentreOver(this, kWaitDialogSize); }
-
 int CDADADADlg::RunTableBuild() {
+  // the wait dialog's loop serves messages, so a build may be asked for from inside one
+  if (m_bTableBuilding) return 0;
   m_bJobRunning = false;
   controls::CVxSkinButton* toolbox = Button(IDC_TOOLBOX);
   const bool toolboxEnabled = toolbox->isEnabled();
   toolbox->setEnabled(false);
-  TableBuildJob job{this, m_cSourceKind};
+  TableBuildJob job{this, controls::TargetOf(this), m_cSourceKind};
   int result = 0;
   {
+    // the worker's sent table must still be served: input is blocked, not the message loop
+    controls::ScopedInputBlock noInput(this);
+    m_bTableBuilding = true;
     controls::CWaitDialog wait;
+    wait.RequestCentreOver(this, kWaitDialogSize);
     result = wait.Run(
         [](controls::CWaitDialog& dialog) {
           auto* build = static_cast<TableBuildJob*>(dialog.GetParam());
-          build->window->CenterWaitDialog(dialog);
           dialog.SetResult(build->window->BuildFileTable(*build));
           return 0;
         },
         &job, kWaitEndPosition, false);
+    m_bTableBuilding = false;
   }
   toolbox->setEnabled(toolboxEnabled);
+  if (m_bCardRemovedDuringBuild) {
+    // handled once the caller's own step has ended, as if it had come just after the build
+    m_bCardRemovedDuringBuild = false;
+    platform::PostMessage(job.target, WM_CARD_REMOVED, 0, 0);
+  }
   if (result == 0 && job.failText != 0) {
     m_strSourcePath.clear();
     ShowWarning(job.failText);
