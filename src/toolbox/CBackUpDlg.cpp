@@ -164,6 +164,7 @@ int CBackUpDlg::DoModal() {
 
 bool CBackUpDlg::OnInitDialog() {
   m_main = viewer::theApp.m_pMainWnd;
+  if (m_main) m_nSourceSerial = m_main->m_nSourceSerial;
   controls::CDlgFontHelper fontHelper;
   fontHelper.Apply(this, Template(), 96.0);
   m_hIcon = LoadIconResource(kProgramIcon);
@@ -351,18 +352,27 @@ void CBackUpDlg::OnSelchangeFormat() {
   if (QWidget* select = GetDlgItem(this, IDC_SELECT)) select->setEnabled(m_ComboFormat->currentIndex() > 0);
 }
 
-// Delete mode: a locked recording among the ticked ones is deleted only when the user agrees.
+bool CBackUpDlg::SourceClosed() const { return !m_main || m_main->m_nSourceSerial != m_nSourceSerial; }
+
+// Delete mode: a locked recording among the ticked ones is deleted only when the user agrees. The
+// question's loop may handle a card removal: the rows are looked at only while the source is open.
 bool CBackUpDlg::AskAboutLockedRows() {
   for (int i = 0; i < m_ListVideo->GetItemCount(); ++i) {
+    if (SourceClosed()) return false;
     if (!m_ListVideo->GetCheck(i) || !m_main->m_table[size_t(m_tableRows[size_t(i)])].Locked()) continue;
     if (viewer::WindowMessageBox(this, GetLangString(kTextProtectedFiles), nullptr, MB_OKCANCEL) != IDOK) return false;
   }
-  return true;
+  return !SourceClosed();
 }
 
 void CBackUpDlg::OnSaveFile() {
   if (!m_main) return;
   if (m_main->m_bDeleteMode && !AskAboutLockedRows()) return;
+  if (SourceClosed()) {
+    // the recordings listed are gone with their source: no request may name them
+    done(QDialog::Rejected);
+    return;
+  }
   std::vector<viewer::GridFileInfo>& table = m_main->m_table;
   std::vector<GroupJobRequest>& requests = m_main->NewJobRequests(size_t(m_ListVideo->GetItemCount()));
   // a folder typed into the settings file may lack its separator: the name must not run into it

@@ -91,6 +91,9 @@ class CBackUpDlg : public controls::CVxSkinDialog {
   void FillList(Listing listing);
   void AddRow(int tableRow, int positionInGroup, bool repairLabel, int image);
   bool AskAboutLockedRows();
+  // The source the dialog was opened for was closed since (a card removal while it is open): its rows
+  // no longer name recordings of the table.
+  bool SourceClosed() const;
 
   viewer::CDADADADlg* m_main = nullptr;
   controls::CColorListCtrl* m_ListVideo = nullptr;
@@ -104,6 +107,7 @@ class CBackUpDlg : public controls::CVxSkinDialog {
   QImage m_ImageList;
   QImage m_hIcon;
   std::vector<int> m_tableRows;  // per list row: the table row of its recording
+  unsigned m_nSourceSerial = 0;   // the main window's source when the dialog was opened
   bool m_bFilling = false;        // the list is being filled: its changes are not the user's
 };
 

@@ -16,6 +16,7 @@
 
 #include <QFont>
 #include <QImage>
+#include <QPointer>
 #include <QTimer>
 #include <algorithm>
 #include <array>
@@ -409,6 +410,11 @@ class CDADADADlg : public controls::CVxSkinDialog,
   int m_nFileCount = 0;
   // the table
   std::vector<GridFileInfo> m_table;
+  // Changes whenever a source is closed or the table emptied or replaced: a dialog that keeps rows of
+  // the table tells by it that they no longer stand for the recordings it listed.
+  unsigned m_nSourceSerial = 0;
+  // The backup dialog while it runs: closing the source ends it.
+  QPointer<QDialog> m_pBackUpDlg;
   int m_nLastFileIdx = -1;
   int m_nCurFileRow = 0;
   int m_nCurGroup = -1;

@@ -138,7 +138,9 @@ bool CDADADADlg::BackupFolderReady() {
 
 void CDADADADlg::RunBackupDialog() {
   toolbox::CBackUpDlg dialog;
+  m_pBackUpDlg = &dialog;
   dialog.DoModal();
+  m_pBackUpDlg = nullptr;
 }
 
 void CDADADADlg::PauseBeforeJob() const {

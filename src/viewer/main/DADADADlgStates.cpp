@@ -100,6 +100,8 @@ void CDADADADlg::EnableSideAndViews(bool on) {
 }
 
 void CDADADADlg::CloseSource() {
+  ++m_nSourceSerial;
+  if (m_pBackUpDlg) m_pBackUpDlg->done(QDialog::Rejected);
   StopStepTimers();
   m_checkAll.SetCheck(this, 0);
   ClearGpsValEntry(&m_gpsFix);

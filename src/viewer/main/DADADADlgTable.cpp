@@ -109,6 +109,7 @@ int CDADADADlg::RunTableBuild() {
 }
 
 void CDADADADlg::TakeBuiltTable(FileTable table) {
+  ++m_nSourceSerial;
   m_table = std::move(table.rows);
   m_list->DeleteAllItems();
   for (size_t g = 0; g < table.groups.size(); ++g) {
@@ -128,6 +129,7 @@ void CDADADADlg::TakeBuiltTable(FileTable table) {
 }
 
 void CDADADADlg::EmptyTable() {
+  ++m_nSourceSerial;
   m_nLastFileIdx = -1;
   m_nCurFileRow = 0;
   m_nCurGroup = -1;

@@ -279,3 +279,47 @@ TEST(BackupDialog, WithoutACurrentGroupItEndsAtOnce) {
     EXPECT_EQ(s.boxes, repair ? std::vector<std::string>{} : std::vector<std::string>{"Please select the file!!"}) << repair;
   }
 }
+
+// A card removal handled while the dialog is open empties the main window's table: the dialog ends,
+// and no request names a row of the table it listed.
+TEST(BackupDialog, ACardRemovalWhileItIsOpenEndsIt) {
+  platform::ScopedTimeZone zone("UTC0");
+  JobSession s;
+  CDADADADlg& w = s.StartOn(s.MakeGroupedCard("card.img", {3, 1}));
+  JobSession::MakeCurrent(w, 2);
+  bool openAfterRemoval = true;
+  s.InBackupDialog([&](CBackUpDlg& d) {
+    d.VideoList()->SetCheck(0, true);
+    w.OnCardRemoved();  // what the removal's message does in the dialog's loop
+    openAfterRemoval = d.isVisible();
+    if (openAfterRemoval) d.ActionButton()->click();
+  });
+  w.OnBnClickedSave();
+  EXPECT_FALSE(openAfterRemoval);
+  EXPECT_TRUE(w.m_table.empty());
+  EXPECT_TRUE(RequestsOf(w).empty());
+  EXPECT_FALSE(w.m_bJobRunning);
+  EXPECT_TRUE(JobSession::FilesIn(s.backupFolder).empty());
+}
+
+// The question about a locked recording has a loop of its own, where the removal may come: the
+// delete then starts on nothing and leaves the card as it was.
+TEST(BackupDialog, ACardRemovalDuringTheLockedQuestionStartsNoDelete) {
+  platform::ScopedTimeZone zone("UTC0");
+  JobSession s;
+  const std::string card = s.MakeGroupedCard("card.img", {1, 2}, {1, 2});
+  CDADADADlg& w = s.StartOn(card);
+  JobSession::MakeCurrent(w, 2);
+  controls::SetMessageBoxPresenter([&](const controls::MessageBoxRequest& request) {
+    s.boxes.push_back(request.text);
+    if (s.boxes.size() == 1) w.OnCardRemoved();
+    return controls::IDOK;
+  });
+  s.InBackupDialog([&](CBackUpDlg& d) { TickAndRun(d, {0, 1}); });
+  w.OnDeleteGroups();
+  EXPECT_EQ(s.boxes.size(), 1u);
+  EXPECT_TRUE(RequestsOf(w).empty());
+  EXPECT_FALSE(w.m_bJobRunning);
+  EXPECT_EQ(JobSession::LockWord(card, 1), fixtures::kLockManual);
+  EXPECT_EQ(JobSession::LockWord(card, 2), fixtures::kLockManual);
+}
