@@ -13,6 +13,13 @@ namespace {
 // About 20 ms of sound per callback at 44.1 kHz; SDL wants a power of two.
 constexpr Uint16 kCallbackSamples = 1024;
 
+// SDL would otherwise take SIGINT and SIGTERM for its own quit event, which nothing here reads: the
+// process could then no longer be ended by them (a hung test outliving ctest's time-out).
+bool InitAudioSubsystem() {
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  return SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+}
+
 class SdlSoundBuffer : public SoundBuffer {
  public:
   explicit SdlSoundBuffer(const BufferDesc& desc) : SoundBuffer(desc) {}
@@ -23,7 +30,7 @@ class SdlSoundBuffer : public SoundBuffer {
   }
 
   bool Init() {
-    subsystem_ = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+    subsystem_ = InitAudioSubsystem();
     return subsystem_;
   }
 
@@ -66,7 +73,7 @@ class SdlSoundBuffer : public SoundBuffer {
 }  // namespace
 
 std::unique_ptr<SdlSoundDevice> SdlSoundDevice::Open() {
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+  if (!InitAudioSubsystem()) {
     KRB_TRACE("dsound: no SDL audio: %s\n", SDL_GetError());
     return nullptr;
   }
