@@ -106,6 +106,9 @@ class PZCtrl {
   uint32_t ParseSource();
   // Waits 100 ms, then stops the group job's thread and closes its card device. Safe without a job.
   void StopJob();
+  // StopJob, and then a job thread that outlived its wait (a read stuck on a pulled card, a long frame
+  // encode) is waited for without limit: what the job reads may go once this returns.
+  void EndJob();
   // True from StopJob's start until the job has been closed: the job's stop test.
   bool JobStopping() const { return m_bJobStopping.load(); }
   // The volume path ("\\.\X:" on the original platform) of the opened card, for the card jobs.

@@ -37,3 +37,11 @@ bool PZCtrl::BackupFATByGroup(std::unique_ptr<GroupJobRequest[]> requests, uint3
 }
 
 void PZCtrl::CloseJob() { m_JobCtx.Close(); }
+
+void PZCtrl::EndJob() {
+  StopJob();
+  if (!m_JobCtx.IsThreadRunning()) return;
+  JobTrace("PZCtrl: waiting for the job thread to end\n");
+  m_JobCtx.Join();
+  CloseJob();
+}

@@ -67,10 +67,11 @@ MediaPlayCtrl* PZ_CreatePlayer(PZCtrl* ctrl) {
 }
 
 void PZ_DestroyPlayer(MediaPlayCtrl* player) {
-  // a group job reads the player's list: it has ended before the player goes
-  if (PZCtrl* ctrl = g_pCtrl.load()) ctrl->StopJob();
-  delete player;
+  // a group job reads the player (its list, its side-data codecs) through the global pointer: the job
+  // thread has ended, however long it took, and the pointer is cleared before the player goes
+  if (PZCtrl* ctrl = g_pCtrl.load()) ctrl->EndJob();
   g_pPlayer = nullptr;
+  delete player;
   ForgetGlobalController();
 }
 
