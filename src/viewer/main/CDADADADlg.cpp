@@ -360,8 +360,10 @@ void CDADADADlg::contextMenuEvent(QContextMenuEvent* event) {
 }
 
 bool CDADADADlg::PreTranslateKey(int key) {
-  if (key == Qt::Key_Escape && m_bFullScreen) {
-    m_view[0]->OnLButtonDblClk();
+  if (key == Qt::Key_Escape) {
+    // The window ends only through Exit, a removed card and the tool box after a format: outside
+    // full screen Esc is swallowed, where the dialog's default would close the window.
+    if (m_bFullScreen) m_view[0]->OnLButtonDblClk();
     return true;
   }
   return key == Qt::Key_Return || key == Qt::Key_Enter;

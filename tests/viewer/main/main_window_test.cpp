@@ -63,7 +63,7 @@ TEST(MainWindow, ComesUpWithOnlyOpenEnabledWhenNoCardIsPresent) {
   EXPECT_EQ(w.Grid()->GetRowCount(), 1);  // the header row only
   EXPECT_EQ(w.m_nLastFileIdx, -1);
   EXPECT_TRUE(s.boxes.empty());
-  EXPECT_FALSE(w.PreTranslateKey(Qt::Key_Escape));  // not full screen: Esc is the dialog's
+  EXPECT_TRUE(w.PreTranslateKey(Qt::Key_Escape));   // not full screen: Esc does nothing
   EXPECT_TRUE(w.PreTranslateKey(Qt::Key_Return));   // Enter never closes the window
 }
 
@@ -184,4 +184,24 @@ TEST(MainWindow, PasswordTextsAndThePrompt) {
   EXPECT_EQ(prompt.result(), QDialog::Accepted);
   EXPECT_EQ(prompt.m_strPassword, "");
   guitest::SaveScreenshot(guitest::Grab(&prompt), "password-prompt");
+}
+
+TEST(MainWindow, EscOutsideFullScreenLeavesTheWindowOpen) {
+  MainWindowSession s;
+  std::string card = s.MakeCard("card.img", "--recordings 3");
+  ASSERT_FALSE(card.empty());
+  s.UseImages({card});
+  CDADADADlg& w = s.Start();
+  ASSERT_EQ(w.Grid()->GetRowCount(), 4);
+  // a click on a row gives the grid the focus; its Esc reaches the window
+  QWidget* viewport = w.Grid()->viewport();
+  QTest::mouseClick(viewport, Qt::LeftButton, {}, w.Grid()->visualRect(w.Grid()->model()->index(1, 1)).center());
+  QApplication::processEvents();
+  for (QWidget* target : {QApplication::focusWidget() ? QApplication::focusWidget() : viewport,
+                          static_cast<QWidget*>(&w)}) {
+    QTest::keyClick(target, Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_TRUE(w.isVisible()) << target->metaObject()->className();
+    EXPECT_EQ(w.result(), 0);
+  }
 }
