@@ -6,6 +6,7 @@
 #include <QResizeEvent>
 #include <QPainter>
 #include <QScreen>
+#include <algorithm>
 
 #include "controls/dialog/DialogTemplate.h"
 #include "controls/message/QtMessageTarget.h"
@@ -214,7 +215,8 @@ void CGSensor::PaintGraph() {
 void CGSensor::paintEvent(QPaintEvent*) {
   PaintGraph();
   QPainter window(this);
-  window.drawImage(QPoint(0, 0), memory_, QRect(0, 0, width(), memory_.height()));
+  // only the window's own rows of the strip: the rows below it are drawing room, never shown
+  window.drawImage(QPoint(0, 0), memory_, QRect(0, 0, width(), std::min(height(), memory_.height())));
 }
 
 void CGSensor::closeEvent(QCloseEvent* event) {

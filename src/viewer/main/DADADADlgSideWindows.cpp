@@ -299,7 +299,10 @@ void CDADADADlg::SetAccelTexts(const std::string& x, const std::string& y, const
   m_info->xValueText = QString::fromStdString(x);
   m_info->yValueText = QString::fromStdString(y);
   m_info->zValueText = QString::fromStdString(z);
-  m_info->repaint();
+  // The graph resets the texts from inside its own paint event: a synchronous repaint of another
+  // widget there ends that paint's clipping in the window's backing store, and the graph's strip
+  // then overwrote the table header and the button row below it. The next paint pass draws them.
+  m_info->update();
 }
 
 int CDADADADlg::PositionSliderPos() const { return m_position ? m_position->GetPos() : 0; }
