@@ -7,8 +7,7 @@
 
 int main(int argc, char** argv) {
   if (argc != 2) return 2;
-  const std::string here = __FILE__;
-  const std::string golden = here.substr(0, here.rfind('/')) + "/../fixtures/golden/";
+  const std::string golden = std::string(KRB_TESTS_DIR) + "/fixtures/golden/";
   std::ifstream in(golden + "plain.avi", std::ios::binary);
   const std::vector<char> plain(std::istreambuf_iterator<char>(in), {});
   if (plain.empty()) return 1;

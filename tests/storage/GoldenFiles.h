@@ -9,8 +9,7 @@
 #include <gtest/gtest.h>
 
 inline std::string GoldenPath(const std::string& name) {
-  const std::string here = __FILE__;
-  return here.substr(0, here.rfind('/')) + "/../fixtures/golden/" + name;
+  return std::string(KRB_TESTS_DIR) + "/fixtures/golden/" + name;
 }
 
 inline std::vector<uint8_t> GoldenBytes(const std::string& name) {

@@ -15,8 +15,7 @@
 namespace masktest {
 
 inline std::string GoldenMaskPath(const std::string& name) {
-  const std::string here = __FILE__;
-  return here.substr(0, here.rfind('/')) + "/golden/" + name;
+  return std::string(KRB_TESTS_DIR) + "/engine/video/golden/" + name;
 }
 
 inline std::vector<uint8_t> ToPbm(const TextMask& mask) {

@@ -11,8 +11,7 @@
 namespace {
 
 std::string TablePath() {
-  const std::string here = __FILE__;
-  return here.substr(0, here.rfind('/')) + "/golden/fitting_table.csv";
+  return std::string(KRB_TESTS_DIR) + "/engine/video/golden/fitting_table.csv";
 }
 
 struct Window {

@@ -23,8 +23,7 @@ inline std::string ReadFile(const std::string& path) {
 
 // The golden documents, written by hand from the document's line table, beside these tests.
 inline std::string GoldenKml(const std::string& name) {
-  const std::string here = __FILE__;
-  return here.substr(0, here.rfind('/')) + "/golden/" + name;
+  return std::string(KRB_TESTS_DIR) + "/engine/jobs/kml/golden/" + name;
 }
 
 inline std::string Quoted(const std::string& path) { return "'" + path + "'"; }
