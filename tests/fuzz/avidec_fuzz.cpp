@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 
+#include "ScratchFile.h"
 #include "platform/Trace.h"
 #include "storage/avi/AVIDec.h"
 #include "storage/fileio/DiskFileIO.h"
@@ -13,8 +14,8 @@
 namespace {
 
 const std::string& InputPath() {
-  static const std::string path = "/tmp/avidec_fuzz_" + std::to_string(::getpid()) + ".avi";
-  return path;
+  static const ScratchFile input("avidec_fuzz");
+  return input.Path();
 }
 
 bool WriteInput(const uint8_t* data, size_t size) {

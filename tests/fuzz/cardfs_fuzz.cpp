@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "fixtures/SparseImage.h"
+#include "ScratchFile.h"
 #include "storage/card/QDiskSystem.h"
 
 namespace {
@@ -18,13 +19,8 @@ namespace {
 constexpr uint64_t kCardSize = 4ull << 30;
 
 const std::string& ImagePath() {
-  static const std::string path = [] {
-    char name[] = "/tmp/cardfs_fuzz_XXXXXX";
-    const int fd = ::mkstemp(name);
-    if (fd >= 0) ::close(fd);
-    return std::string(name);
-  }();
-  return path;
+  static const ScratchFile image("cardfs_fuzz");
+  return image.Path();
 }
 
 uint32_t Le32(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24; }
@@ -33,7 +29,7 @@ uint32_t Le32(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | static_
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static fixtures::ScopedCardImages cards({ImagePath()});
-  static bool once = (QDiskSystem::SetWatchTick(std::chrono::hours(1)), std::atexit([] { ::unlink(ImagePath().c_str()); }), true);
+  static bool once = (QDiskSystem::SetWatchTick(std::chrono::hours(1)), true);
   (void)once;
 
   std::vector<uint8_t> in(data, data + size);

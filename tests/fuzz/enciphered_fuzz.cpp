@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "ScratchFile.h"
 #include "platform/Trace.h"
 #include "storage/avi/AVIDec.h"
 #include "storage/fileio/DiskFileIO.h"
@@ -21,8 +22,8 @@ constexpr const char* kKey = "fuzz key";
 constexpr int kMaxReads = 100000;
 
 const std::string& InputPath() {
-  static const std::string path = "/tmp/enciphered_fuzz_" + std::to_string(::getpid()) + ".avi";
-  return path;
+  static const ScratchFile input("enciphered_fuzz");
+  return input.Path();
 }
 
 void* Answer(uint32_t, void*, void* context) {

@@ -1,13 +1,14 @@
 // The FAT16 area reader and writer on arbitrary area contents: the input is laid into a card image
 // from its first sector on (boot sector, FATs, root directory, the first data clusters). Whatever the
 // boot sector, FAT and directory say, nothing may crash, and nothing at or beyond 120 MiB is written.
-#include <unistd.h>
-
+// The image is a sparse file in memory, emptied and filled again for each input: the reader and writer
+// see a device like any other, and neither the rebuilding nor the syncs touch a disk.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "ScratchFile.h"
 #include "fixtures/SparseImage.h"
 #include "platform/FatRoot.h"
 
@@ -18,23 +19,17 @@ constexpr uint64_t kAreaLimit = 120ull << 20;
 constexpr size_t kMaxInput = 256 * 1024;
 
 const std::string& ImagePath() {
-  static const std::string path = [] {
-    char name[] = "/tmp/fatroot_fuzz_XXXXXX";
-    const int fd = ::mkstemp(name);
-    if (fd >= 0) ::close(fd);
-    std::atexit([] { ::unlink(ImagePath().c_str()); });
-    return std::string(name);
-  }();
-  return path;
+  static const ScratchFile image("fatroot_fuzz");
+  return image.Path();
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (size == 0 || size > kMaxInput) return 0;
+  if (size == 0 || size > kMaxInput || ImagePath().empty()) return 0;
   fixtures::CreateSparseImage(ImagePath(), kImageSize);
   fixtures::WriteAt(ImagePath(), 0, data, size);
-  const std::vector<uint8_t> guard = fixtures::PatternSector(kAreaLimit / 512);
+  static const std::vector<uint8_t> guard = fixtures::PatternSector(kAreaLimit / 512);
   fixtures::WriteAt(ImagePath(), kAreaLimit, guard);
 
   platform::RawDevice device;

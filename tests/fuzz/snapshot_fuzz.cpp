@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -16,11 +17,17 @@
 
 namespace {
 
+// The writers make their files by name, so they get a folder of their own; each input's files go
+// after the input, and the folder when the fuzzer exits.
 struct Folder {
   std::string path;
   Folder() {
     char name[] = "/tmp/snapshot_fuzz.XXXXXX";
     if (::mkdtemp(name)) path = name;
+  }
+  ~Folder() {
+    std::error_code ignored;
+    if (!path.empty()) std::filesystem::remove_all(path, ignored);
   }
 };
 

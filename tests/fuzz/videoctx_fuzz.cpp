@@ -20,17 +20,22 @@ extern "C" {
 
 namespace {
 
+// The screen and the views are small: presenting copies every pixel of the view, twice an input
+// (the frame and the repaint), and at full-HD sizes those copies took nearly all of the run.
+// The fitting rules meet the same cases: views smaller and larger than the frames, one just short of
+// the screen, and frames larger than the screen.
+constexpr platform::SIZE kScreen{640, 360};
+constexpr platform::RECT kViews[4] = {{0, 0, 240, 160}, {0, 0, 106, 66}, {0, 0, 636, 356}, {0, 0, 426, 160}};
+
 struct Setup {
   PZCtrl ctrl;
-  platform::MemoryVideoView view{{0, 0, 720, 480}, {1920, 1080}};
+  platform::MemoryVideoView view{kViews[0], kScreen};
   CVideoCtx ctx{&ctrl};
   Setup() {
     av_log_set_level(AV_LOG_QUIET);
     ctx.Init(&view);
   }
 };
-
-constexpr platform::RECT kViews[4] = {{0, 0, 720, 480}, {0, 0, 320, 200}, {0, 0, 1916, 1076}, {0, 0, 1280, 480}};
 
 }  // namespace
 
