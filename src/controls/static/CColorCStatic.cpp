@@ -24,6 +24,9 @@ constexpr uint32_t kAspectText = 152, kStretchText = 153, kChannelText = 154;
 // entries of pop-up 0 from this position on are left out inside the window (map, graph, channel)
 constexpr int kWindowMenuKept = 7;
 constexpr int kFullMenuChannelPosition = 4;
+// A full-screen view is a window of the screen's size whose frame takes this much of each edge; the
+// video engine knows a full-screen view by its client area being the screen less both frames.
+constexpr int kFullScreenFrame = 2;
 
 QString Text(uint32_t id) { return QString::fromStdString(GetLangString(id)); }
 
@@ -150,8 +153,12 @@ void CColorCStatic::paintEvent(QPaintEvent*) {
   if (const platform::PixelBuffer* picture = front_.Acquire()) {
     QImage::Format format =
         picture->Format() == platform::PixelFormat::RGB32 ? QImage::Format_RGB32 : QImage::Format_RGB16;
-    p.drawImage(QPoint(0, 0), QImage(picture->Data(), picture->Width(), picture->Height(), picture->Pitch(), format));
+    p.drawImage(ClientOrigin(), QImage(picture->Data(), picture->Width(), picture->Height(), picture->Pitch(), format));
   }
+}
+
+QPoint CColorCStatic::ClientOrigin() const {
+  return isWindow() ? QPoint(kFullScreenFrame, kFullScreenFrame) : QPoint(0, 0);
 }
 
 void CColorCStatic::RequestRepaint() {
@@ -159,10 +166,11 @@ void CColorCStatic::RequestRepaint() {
 }
 
 void CColorCStatic::KeepGeometry() {
-  QPoint origin = mapToGlobal(QPoint(0, 0));
+  const QPoint inset = ClientOrigin();
+  QPoint origin = mapToGlobal(inset);
   QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
   std::lock_guard<std::mutex> guard(geometryLock_);
-  clientOnScreen_ = {origin.x(), origin.y(), origin.x() + width(), origin.y() + height()};
+  clientOnScreen_ = {origin.x(), origin.y(), origin.x() + width() - 2 * inset.x(), origin.y() + height() - 2 * inset.y()};
   if (s) screenSize_ = {s->size().width(), s->size().height()};
 }
 

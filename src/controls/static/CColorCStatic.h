@@ -93,6 +93,8 @@ class CColorCStatic : public QWidget, public platform::VideoView {
   QAction* Add(QMenu* menu, int id);
   void SetEnabledIf(int id, int enable);  // 1 enabled, 0 greyed, -1 unchanged
   void LeaveLayoutFullScreen();
+  // Where the client area (the picture's place) begins in the widget: inside the frame in full screen.
+  QPoint ClientOrigin() const;
 
   QColor fill_;
   VideoViewOwner* owner_ = nullptr;

@@ -8,9 +8,15 @@
 #include <QWidget>
 #include <functional>
 #include <optional>
+#include <ostream>
 #include <string>
 
 #include "viewer/main/MainWindowSession.h"
+
+// Rectangles in failure messages as a person reads them.
+inline void PrintTo(const QRect& r, std::ostream* out) {
+  *out << "(" << r.x() << ", " << r.y() << ") " << r.width() << " x " << r.height();
+}
 
 namespace screentest {
 
