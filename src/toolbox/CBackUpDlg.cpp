@@ -12,6 +12,7 @@
 #include <QRadioButton>
 
 #include "controls/dialog/CDlgFontHelper.h"
+#include "controls/dialog/DialogPlacement.h"
 #include "controls/dialog/MessageBox.h"
 #include "controls/dialog/Window.h"
 #include "controls/list/CColorListCtrl.h"
@@ -136,6 +137,7 @@ CBackUpDlg::CBackUpDlg(QWidget* parent) : controls::CVxSkinDialog(parent) {
   m_sizeText = qobject_cast<QLabel*>(GetDlgItem(this, IDC_SIZE_TEXT));
   m_action = qobject_cast<QPushButton*>(GetDlgItem(this, IDC_ACTION));
   ConnectHandlers();
+  controls::CentreOverOwnerOnShow(this);
 }
 
 CBackUpDlg::~CBackUpDlg() {

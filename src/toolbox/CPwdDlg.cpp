@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QPushButton>
 
+#include "controls/dialog/DialogPlacement.h"
 #include "controls/dialog/Window.h"
 #include "controls/message/WindowMessages.h"
 #include "controls/skin/SkinResources.h"
@@ -49,6 +50,7 @@ CPwdDlg::CPwdDlg(QWidget* parent) : QDialog(parent) {
   if (auto* cancel = qobject_cast<QPushButton*>(GetDlgItem(this, IDCANCEL)))
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
   OnInitDialog();
+  controls::CentreOverOwnerOnShow(this);
 }
 
 CPwdDlg::~CPwdDlg() = default;

@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEvent>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QIntValidator>
@@ -39,6 +40,30 @@ void MakeGroupExclusive(QRadioButton* radio) {
     for (QWidget* w : DialogGroupOf(radio))
       if (auto* other = qobject_cast<QRadioButton*>(w); other && other != radio) other->setChecked(false);
   });
+}
+
+// A combo box's template height is that of the box with its list dropped down; the box itself is one
+// line of its font tall. Given the whole height, the box would stand over the controls below it and
+// draw its choice where they cover it. It keeps to one line whenever it is placed or its font changes.
+class OneLineComboBox : public QObject {
+ public:
+  using QObject::QObject;
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Resize || event->type() == QEvent::FontChange) Fit(static_cast<QComboBox*>(watched));
+    return false;
+  }
+
+ private:
+  static void Fit(QComboBox* box) {
+    const int line = box->sizeHint().height();
+    if (box->height() > line) box->resize(box->width(), line);
+  }
+};
+
+QComboBox* MakeComboBox(QWidget* dialog) {
+  auto* box = new QComboBox(dialog);
+  box->installEventFilter(new OneLineComboBox(box));
+  return box;
 }
 
 QWidget* MakeStandard(QWidget* dialog, const DialogItem& item) {
@@ -80,7 +105,7 @@ QWidget* MakeStandard(QWidget* dialog, const DialogItem& item) {
       return edit;
     }
     case ControlClass::ComboBox:
-      return new QComboBox(dialog);
+      return MakeComboBox(dialog);
     case ControlClass::ListBox:
       return new QListWidget(dialog);
     case ControlClass::Progress:

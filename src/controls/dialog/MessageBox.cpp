@@ -3,6 +3,7 @@
 #include <QMessageBox>
 #include <mutex>
 
+#include "controls/dialog/DialogPlacement.h"
 #include "controls/message/WindowMessages.h"
 
 namespace controls {
@@ -18,8 +19,20 @@ MessageBoxPresenter& Presenter() {
   return presenter;
 }
 
+// The box's size is settled only in its own show handling; it is centred over its owner after that.
+class PlacedMessageBox : public QMessageBox {
+ public:
+  using QMessageBox::QMessageBox;
+
+ protected:
+  void showEvent(QShowEvent* event) override {
+    QMessageBox::showEvent(event);
+    CentreOverOwner(this);
+  }
+};
+
 int ShowQtBox(const MessageBoxRequest& r) {
-  QMessageBox box(r.parent);
+  PlacedMessageBox box(r.parent);
   box.setWindowTitle(QString::fromStdString(r.caption));
   box.setText(QString::fromStdString(r.text));
   switch (r.type & MB_ICONMASK) {

@@ -7,6 +7,7 @@
 #include "platform/ProgramFile.h"
 #include "storage/cardwriter/UiServices.h"
 #include "viewer/lang/StringTables.h"
+#include "viewer/main/CDADADADlg.h"
 
 namespace viewer {
 
@@ -15,7 +16,10 @@ CDADADAApp theApp;
 CDADADAApp::CDADADAApp() : uiLanguage_(GetUserDefaultLangID()) {}
 
 int CDADADAApp::DoMessageBox(const std::string& prompt, unsigned type, unsigned, const platform::StopTest& stop) {
-  return controls::ShowMessageBox(QApplication::activeWindow(), prompt, kMessageBoxCaption, type, stop);
+  // without a window manager no window may be active: the box then belongs to the main window
+  QWidget* owner = QApplication::activeWindow();
+  if (!owner) owner = m_pMainWnd;
+  return controls::ShowMessageBox(owner, prompt, kMessageBoxCaption, type, stop);
 }
 
 int AfxMessageBox(const std::string& text, unsigned type) { return theApp.DoMessageBox(text, type); }

@@ -211,6 +211,8 @@ class CDADADADlg : public controls::CVxSkinDialog,
   void OnJobProgress();
   void OnJobFailed(int code);
   void OnRepairDone();
+  // The bar at its end when a job reports it is done, whatever its steps added up to.
+  void ShowJobProgressEnd();
   void OnJobStarted();
   bool ExportKmlByGpsLog(std::vector<GPSLOG_LIST> blocks);
 

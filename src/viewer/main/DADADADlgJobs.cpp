@@ -137,7 +137,7 @@ bool CDADADADlg::BackupFolderReady() {
 }
 
 void CDADADADlg::RunBackupDialog() {
-  toolbox::CBackUpDlg dialog;
+  toolbox::CBackUpDlg dialog(this);
   m_pBackUpDlg = &dialog;
   dialog.DoModal();
   m_pBackUpDlg = nullptr;

@@ -123,7 +123,7 @@ void CDADADADlg::OpenSource(bool silent) {
       return;
     }
     if (m_bPasswordNeeded) {
-      toolbox::CPwdDlg prompt;
+      toolbox::CPwdDlg prompt(this);
       if (prompt.exec() != QDialog::Accepted) return;
       m_strPassword = prompt.m_strPassword;
     }

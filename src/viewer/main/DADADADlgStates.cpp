@@ -199,7 +199,14 @@ void CDADADADlg::OnRepairDone() {
     m_nRepairQuiet = 0;
     return;
   }
+  // the step table counts 1 + n messages at 1/(2n) each, short of the end: done is the end
+  ShowJobProgressEnd();
   AfxMessageBox(GetLangString(kTextRepairComplete), controls::MB_ICONINFORMATION);
+}
+
+void CDADADADlg::ShowJobProgressEnd() {
+  m_dJobProgress = kProgressEnd;
+  m_progress->SetPos(kProgressEnd);
 }
 
 void CDADADADlg::OnJobStarted() {

@@ -9,6 +9,7 @@
 #include <QRadioButton>
 
 #include "controls/dialog/CDlgFontHelper.h"
+#include "controls/dialog/DialogPlacement.h"
 #include "controls/dialog/MessageBox.h"
 #include "controls/dialog/Window.h"
 #include "controls/message/WindowMessages.h"
@@ -119,6 +120,7 @@ void CSourcegetDlg::OnInitDialog() {
   initialised_ = true;
   CreateDialogControls(this, Template());
   CDlgFontHelper().Apply(this, Template(), 96.0);
+  controls::CentreOverOwnerOnShow(this);
   disk_ = qobject_cast<QRadioButton*>(GetDlgItem(this, kDiskId));
   path_ = qobject_cast<QRadioButton*>(GetDlgItem(this, kPathId));
   file_ = qobject_cast<QRadioButton*>(GetDlgItem(this, kFileId));
