@@ -35,10 +35,6 @@ constexpr uint32_t kSettingsFileLost = 460;
 constexpr uint32_t kAskUpload = 311, kChooseBin = 334, kNotValidFile = 313, kUploadFinished = 312;
 constexpr uint32_t kNoMemory = 315, kNotFormatted = 301;
 
-// The card writer's firmware results.
-constexpr int kFirmwareDone = 0, kFirmwareCardNotReachable = -1, kFirmwareRefused = -5, kFirmwareNoMemory = -6,
-              kFirmwareNotOurCard = -7;
-
 const QRect kProgressPlace(20, 375, 750, 16);
 constexpr const char* kPcAreaResource = ":/rawdata/168";
 constexpr size_t kPcAreaBytes = 96 * 512;
@@ -204,11 +200,11 @@ void CFormatDlg::UploadFirmware(bool testSelection, const std::string& filter, u
   const int result = PZ_WriteFirmware(Controller(), drive, image->data(), static_cast<uint32_t>(image->size()), whole,
                                       region, slotMiB);
   switch (result) {
-    case kFirmwareDone: Box(kUploadFinished, MB_ICONINFORMATION); break;
-    case kFirmwareCardNotReachable: BoxText(MakeSureDiskText(drive), MB_ICONWARNING); break;
-    case kFirmwareRefused: Box(kNotValidFile, MB_ICONWARNING); break;
-    case kFirmwareNoMemory: Box(kNoMemory, MB_ICONERROR); break;
-    case kFirmwareNotOurCard: Box(kNotFormatted, MB_ICONERROR); break;
+    case kCardDone: Box(kUploadFinished, MB_ICONINFORMATION); break;
+    case kCardNotReachable: BoxText(MakeSureDiskText(drive), MB_ICONWARNING); break;
+    case kCardImageRefused: Box(kNotValidFile, MB_ICONWARNING); break;
+    case kCardOutOfMemory: Box(kNoMemory, MB_ICONERROR); break;
+    case kCardNotOurFormat: Box(kNotFormatted, MB_ICONERROR); break;
     default: break;
   }
   OnClose();

@@ -36,10 +36,6 @@ constexpr uint32_t kNoSettingFile = 217;
 constexpr uint32_t kListTitles[] = {209, 210, 211};
 constexpr uint32_t kListRows[] = {190, 164, 165, 167, 166, 177};
 
-// PZ_ChangePassword's answers
-constexpr int kPasswordChanged = 0, kPasswordCardNotReachable = -1, kPasswordOldMissing = -2,
-              kPasswordOldWrong = -3, kPasswordWriteFailed = -12;
-
 constexpr int kTimeZoneOfFirstItem = -12;
 constexpr int kUserLockPointRow = 5;
 constexpr double kMaxThreshold = 2.0;
@@ -122,7 +118,7 @@ void CFormatDlg::OnSetPassword() {
     return;
   }
   switch (PZ_ChangePassword(Controller(), drive, oldPassword, newPassword)) {
-    case kPasswordChanged:
+    case kCardDone:
       Box(kPasswordFinished, MB_ICONINFORMATION);
       clearAll();
       QDialog::accept();
@@ -130,13 +126,13 @@ void CFormatDlg::OnSetPassword() {
       // the card is opened again, with its new password
       if (main) main->OnBnClickedOpen();
       break;
-    case kPasswordCardNotReachable:
-    case kPasswordWriteFailed: BoxText(MakeSureDiskText(drive), MB_ICONWARNING); break;
-    case kPasswordOldWrong:
+    case kCardNotReachable:
+    case kCardWriteFailed: BoxText(MakeSureDiskText(drive), MB_ICONWARNING); break;
+    case kCardOldPasswordWrong:
       Box(kOldPasswordWrong, MB_ICONINFORMATION);
       clearAll();
       break;
-    case kPasswordOldMissing: Box(kEnterOldPassword, MB_ICONINFORMATION); break;
+    case kCardOldPasswordMissing: Box(kEnterOldPassword, MB_ICONINFORMATION); break;
     default: break;
   }
 }

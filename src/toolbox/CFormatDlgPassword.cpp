@@ -16,19 +16,11 @@ namespace {
 
 using enum CFormatDlgIds::ControlId;
 
-// PZ_CheckPassword's answers.
-constexpr int kPasswordAccepted = 0;
-constexpr int kCardUnreachable = -1;
-constexpr int kPasswordWrong = -4;
-constexpr int kCardTooSmall = -8;
-constexpr int kNoPrivilege = -13;
-
 constexpr uint32_t kTextNoPrivilege = 357;
 constexpr uint32_t kTextCardTooSmall = 332;
 constexpr uint32_t kTextWrongPassword = 321;
 constexpr uint32_t kTextMakeSureDisk = 314;  // "%c" is the drive letter
 constexpr uint32_t kTextSelectBackupFolder = 335;
-
 
 int CheckOnFirstController(const std::string& drive, const std::string& password) {
   viewer::CDADADADlg* main = viewer::theApp.m_pMainWnd;
@@ -48,23 +40,23 @@ std::string MakeSureDiskText(const std::string& drive) {
 }
 
 bool CFormatDlg::CheckCardPassword(const std::string& drive, const std::string& password) {
-  return CheckOnFirstController(drive, password) == kPasswordAccepted;
+  return CheckOnFirstController(drive, password) == kCardDone;
 }
 
 bool CFormatDlg::CheckCardPasswordLenient(const std::string& drive, const std::string& password) {
   int result = CheckOnFirstController(drive, password);
-  return result == kPasswordAccepted || result == kCardUnreachable;
+  return result == kCardDone || result == kCardNotReachable;
 }
 
 bool CFormatDlg::CheckCardPasswordMsg(const std::string& drive, const std::string& password) {
   int result = CheckOnFirstController(drive, password);
   std::string text;
   switch (result) {
-    case kPasswordAccepted: return true;
-    case kNoPrivilege: text = GetLangString(kTextNoPrivilege); break;
+    case kCardDone: return true;
+    case kCardAccessDenied: text = GetLangString(kTextNoPrivilege); break;
     case kCardTooSmall: text = GetLangString(kTextCardTooSmall); break;
-    case kPasswordWrong: text = GetLangString(kTextWrongPassword); break;
-    case kCardUnreachable: text = MakeSureDiskText(drive); break;
+    case kCardPasswordWrong: text = GetLangString(kTextWrongPassword); break;
+    case kCardNotReachable: text = MakeSureDiskText(drive); break;
     default: return false;
   }
   viewer::AfxMessageBox(text, controls::MB_ICONWARNING);

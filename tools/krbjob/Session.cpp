@@ -16,16 +16,14 @@ namespace fs = std::filesystem;
 namespace krbjob {
 namespace {
 
-constexpr size_t kViewOwnerAt = 36;
 constexpr size_t kCardNameChars = 8;
-constexpr int kWrongPassword = -4;  // the card writer's password check
 
 // The main window's one callback: id 1 keeps a recording that carries the owner id; id 0, the key of
 // an enciphered recording, is answered here with the --password text (the windows have none to give).
 void* PlayerEventCB(uint32_t id, void* request, void* context) {
   if (id == kEventKeepRecording) {
     uint32_t owner = 0;
-    std::memcpy(&owner, static_cast<const uint8_t*>(request) + kViewOwnerAt, sizeof owner);
+    std::memcpy(&owner, static_cast<const uint8_t*>(request) + kPZAviHeaderOwnerAt, sizeof owner);
     return owner == kOwnerId ? request : nullptr;
   }
   if (id == kEventCryptKey) {
@@ -99,7 +97,7 @@ bool Session::OpenCard(const std::string& image, const std::string& password) {
   const platform::Drive drive = tools::CardImageDrive(image, image);
   const std::string root = std::string(1, drive.letter) + ":";
   PZ_SetSourcePath(ctrl_, "car2://" + std::to_string(drive.deviceNumber));
-  PZ_SetSourceType(player_, 2);
+  PZ_SetSourceType(player_, kSourceCard);
   const int opened = PZ_OpenCard(root, password);
   if (opened == 0) {
     kind_ = SourceKind::Card;
@@ -107,7 +105,7 @@ bool Session::OpenCard(const std::string& image, const std::string& password) {
     listed_ = PZ_LoadFileList(player_, nullptr);
     return true;
   }
-  if (opened == kOpenCardRefused && ctrl_->m_DiskSystem.CheckPassword(root, platform::Utf8ToUtf16(password)) == kWrongPassword)
+  if (opened == kOpenCardRefused && ctrl_->m_DiskSystem.CheckPassword(root, platform::Utf8ToUtf16(password)) == kCardPasswordWrong)
     throw tools::InputError(image + ": wrong password for the card");
   PZ_UninitCard();
   return false;
@@ -116,14 +114,14 @@ bool Session::OpenCard(const std::string& image, const std::string& password) {
 void Session::OpenFolder(const std::string& folder) {
   kind_ = SourceKind::Folder;
   PZ_SetSourcePath(ctrl_, folder);
-  PZ_SetSourceType(player_, 1);
+  PZ_SetSourceType(player_, kSourceFiles);
   listed_ = PZ_LoadFileList(player_, folder.c_str());
 }
 
 void Session::OpenFile(const std::string& file) {
   kind_ = SourceKind::File;
   PZ_SetSourcePath(ctrl_, file);
-  PZ_SetSourceType(player_, 1);
+  PZ_SetSourceType(player_, kSourceFiles);
   listed_ = PZ_LoadFile(player_, file);
   if (!PZ_IsOpen(player_))
     throw tools::InputError(file + ": neither a card image, a folder nor a recording the player can open");

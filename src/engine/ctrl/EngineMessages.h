@@ -29,6 +29,20 @@ constexpr uint32_t WM_CARD_REMOVED = platform::WM_USER + 7019;
 constexpr uint32_t WM_JOB_STARTED = platform::WM_USER + 7020;
 constexpr uint32_t WM_EVENT_MARK = platform::WM_USER + 7021;
 
+// WM_JOB_FAILED's codes: a job that did not run or gave up (the windows ask whether the card is
+// unlocked), and a start-up that failed.
+constexpr int kJobFailed = -9;
+constexpr int kJobInitFailed = -10;
+
+// A code in words, for traces and the command-line tools.
+constexpr const char* JobFailureText(int code) {
+  switch (code) {
+    case kJobFailed: return "the job did not run or gave up";
+    case kJobInitFailed: return "the start-up failed";
+    default: return "unknown job failure";
+  }
+}
+
 // The bitmap slider's reports (wParam: the control id, lParam: the position).
 constexpr uint32_t WM_SLIDER_DOWN = platform::WM_USER + 9424;
 constexpr uint32_t WM_SLIDER_DRAG = platform::WM_USER + 9425;

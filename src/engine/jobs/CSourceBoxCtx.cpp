@@ -90,7 +90,7 @@ uint32_t CSourceBoxCtx::Run() {
     JobTrace("%s", job->startTrace);
     done = job->run(*this, m_pRequests, m_nRequestCount);
   }
-  if (!done) Post(WM_JOB_FAILED, kJobFailedCode);
+  if (!done) Post(WM_JOB_FAILED, kJobFailed);
   JobTrace("CSourceBoxCtx: thread quit!\n");
   return 0;
 }

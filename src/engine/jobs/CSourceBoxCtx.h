@@ -20,9 +20,6 @@
 #include "platform/RawDevice.h"
 #include "storage/card/StoReader.h"
 
-// lParam of WM_JOB_FAILED.
-constexpr intptr_t kJobFailedCode = -9;
-
 class CSourceBoxCtx : public CSourceCtx, public CStoReader {
  public:
   static constexpr size_t kWorkBufferBytes = 0x240000;

@@ -11,9 +11,6 @@ std::atomic<uint32_t> g_bFilterOn{0};
 
 namespace {
 
-constexpr size_t kViewOwnerAt = 36;
-constexpr size_t kViewFlagsAt = 40;
-
 // The version text as one number, each byte sign-extended before it is combined: a byte of 0x80 or
 // above makes the version count as high, as the recorder's own reader took it.
 uint32_t SignedVersion(const uint8_t* p) {
@@ -25,7 +22,7 @@ uint32_t SignedVersion(const uint8_t* p) {
 constexpr uint8_t kVersion0500[4] = {'0', '5', '0', '0'};
 
 bool OwnerMatches(const uint8_t* view) {
-  return g_bFilterOn.load() != 0 && platform::Le32(view + kViewOwnerAt) == g_nFilterOwnerId.load();
+  return g_bFilterOn.load() != 0 && platform::Le32(view + kPZAviHeaderOwnerAt) == g_nFilterOwnerId.load();
 }
 
 bool WidenedOwnerMatches(const uint8_t* view) {
@@ -46,7 +43,7 @@ bool RulesPass(const uint8_t* view, uint32_t magic, int sourceType) {
   if (magic != FourCC("RIFF")) return true;
   if (sourceType == kSourceCard) return !filterOn || WidenedOwnerMatches(view);
   if (SignedVersion(view) < SignedVersion(kVersion0500)) return !filterOn || WidenedOwnerMatches(view);
-  if ((view[kViewFlagsAt] & kPZAviHeaderQiffFlag) == 0) return true;
+  if ((view[kPZAviHeaderFlagsAt] & kPZAviHeaderQiffFlag) == 0) return true;
   return OwnerMatches(view);
 }
 

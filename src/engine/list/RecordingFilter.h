@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstdint>
 
+#include "engine/list/SourceType.h"
 #include "storage/recorder/PZAviHeader.h"
 
 constexpr uint32_t kFilterWidened = 0x1;  // flags bit 0: plain recordings of the owner pass too
@@ -17,10 +18,6 @@ extern std::atomic<uint32_t> g_bFilterOn;  // 0 until SetRecordingFilter; nothin
 // Switches the filter on with the owner id and flags; the header reader looks for its chunk under the
 // owner's variant id from now on too.
 void SetRecordingFilter(uint32_t ownerId, uint32_t flags);
-
-// The source types of the list.
-constexpr int kSourceFiles = 1;
-constexpr int kSourceCard = 2;
 
 // True: list the recording. view: 72 bytes; magic: the file's first four bytes, the first one most
 // significant.

@@ -111,9 +111,15 @@ void PZ_Close(MediaPlayCtrl* player) {
 int PZ_OpenCard(const std::string& drive, const std::string& password) {
   PZCtrl* ctrl = g_pCtrl.load();
   if (!ctrl) return kOpenCardRefused;
-  if (ctrl->m_DiskSystem.CheckPassword(drive, platform::Utf8ToUtf16(password)) != 0) return kOpenCardRefused;
+  const int check = ctrl->m_DiskSystem.CheckPassword(drive, platform::Utf8ToUtf16(password));
+  if (check != kCardDone) {
+    KRB_TRACE("PZ_OpenCard - password check: %s\n", CardResultText(check));
+    return kOpenCardRefused;
+  }
   RegisterCardRemoved();
-  return QDiskSystem::Instance().Init(drive.empty() ? '\0' : drive[0], 1);
+  const int32_t opened = QDiskSystem::Instance().Init(drive.empty() ? '\0' : drive[0], 1);
+  if (opened != kErrNone) KRB_TRACE("PZ_OpenCard - %s\n", CardOpenResultText(opened));
+  return opened;
 }
 
 void PZ_UninitCard() { QDiskSystem::Instance().Uninit(); }

@@ -18,13 +18,18 @@
 #include "engine/ctrl/PZCtrl.h"
 #include "engine/jobs/GroupJobRequest.h"
 #include "engine/list/PZFileInfo.h"
+#include "engine/list/SourceType.h"
 #include "engine/player/MediaPlayCtrl.h"
 #include "engine/snapshot/SaveJpegWithExif.h"
 #include "engine/snapshot/SnapshotOutcome.h"
 #include "platform/Color.h"
 #include "platform/Message.h"
+#include "storage/card/QDiskSystemResult.h"
+#include "storage/cardwriter/CDiskSystemResult.h"
 #include "storage/cardwriter/FormatProgress.h"
 #include "storage/recorder/EventCB.h"
+#include "storage/recorder/PZAviHeader.h"
+#include "storage/recorder/OwnerId.h"
 
 namespace platform {
 class VideoView;
@@ -60,7 +65,7 @@ uint32_t PZ_SetSourcePath(PZCtrl* ctrl, const std::string& address);  // 1 for "
 void PZ_StopJob(PZCtrl* ctrl);
 
 // Source and recording list.
-void PZ_SetSourceType(MediaPlayCtrl* player, int type);  // 1 recording files, 2 the card
+void PZ_SetSourceType(MediaPlayCtrl* player, int type);  // kSourceFiles or kSourceCard
 int PZ_LoadFile(MediaPlayCtrl* player, const std::string& path);
 int PZ_LoadFileList(MediaPlayCtrl* player, const char* folder);  // null: the card directory
 int PZ_LoadFileListSorted(MediaPlayCtrl* player, std::vector<std::string> paths);
@@ -69,7 +74,8 @@ const PZFileInfo* PZ_GetNextFileInfo(MediaPlayCtrl* player, const PZFileInfo* pr
 void PZ_Close(MediaPlayCtrl* player);
 
 // The card. drive is the drive's root text ("D:"); its first character is the drive letter.
-int PZ_OpenCard(const std::string& drive, const std::string& password);  // -99 refused, else QDiskSystem::Init
+// -99 refused, else the card file system's result (QDiskSystemResult.h).
+int PZ_OpenCard(const std::string& drive, const std::string& password);
 void PZ_UninitCard();
 int PZ_LoadFileEntry();
 void PZ_SetCardVolumePath(PZCtrl* ctrl, const std::string& volume);
@@ -139,7 +145,7 @@ bool PZ_KMLByGroup(const void* ignored, const GroupJobRequest* requests, uint32_
 bool PZ_KMLByGPSLog(const std::string& outputPath, std::vector<GPSLOG_LIST> blocks);
 
 // Card tools (PZCardTools.cpp): the card writer's operations on ctrl's m_DiskSystem, with their results
-// (CDiskSystem.h gives the codes); -1 or false without a controller. The tool box runs the
+// (CDiskSystemResult.h names the codes); -1 or false without a controller. The tool box runs the
 // format, the plain FAT32 format and the speed test on worker threads, one card operation at a time.
 bool PZ_FormatCard(PZCtrl* ctrl, const std::string& drive, const uint8_t* pcArea, uint32_t size,
                    FormatProgressCB callback, void* context, int* error);

@@ -22,8 +22,6 @@ constexpr uint32_t kSector = platform::kSectorSize;
 constexpr uint8_t kAttrDirectory = 0x10;
 constexpr uint8_t kAttrArchive = 0x20;
 constexpr uint8_t kAttrSkipped = 0x80;  // treated like the directory bit
-constexpr int32_t kErrDrive = -1, kErrPhysical = -2, kErrMBR = -3, kErrVBR = -4, kErrNotPZ = -5,
-                  kErrFileEntry = -6, kErrAccessDenied = -8;
 
 std::atomic<int64_t> g_watchTickMs{100};
 

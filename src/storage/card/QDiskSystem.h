@@ -19,6 +19,7 @@
 #include "storage/card/BootSector.h"
 #include "storage/card/CardLayout.h"
 #include "storage/card/QDiskFileIO.h"
+#include "storage/card/QDiskSystemResult.h"
 #include "storage/card/StoReader.h"
 #include "storage/threads/TevThread.h"
 
@@ -62,7 +63,7 @@ class QDiskSystem : public TevThread<QDiskSystem>, public CardFileSystemHook {
   // The one card file system of the process, made on first use; card files open through it.
   static QDiskSystem& Instance();
 
-  // Selects the card of drive letter and, in mode 1, reads it; 0, or -1 .. -6, -8.
+  // Selects the card of drive letter and, in mode 1, reads it; kErrNone or a failure of QDiskSystemResult.h.
   int32_t Init(char driveLetter, int32_t mode);
   void Uninit();
   // (Re)reads the directory and the lock map; 0 or -1.

@@ -13,16 +13,13 @@
 #include <vector>
 
 #include "platform/DriveTable.h"
+#include "storage/cardwriter/CDiskSystemResult.h"
 #include "storage/cardwriter/FormatProgress.h"
 #include "storage/card/CardLayout.h"
 #include "storage/card/StoReader.h"
 
 constexpr uint64_t kSizeRuleSectors = 0x400000;  // cards of 2 GiB or less are refused
 constexpr uint32_t kPcAreaTemplateSectors = 96;
-
-// Result codes of the card writer.
-constexpr int kCardNotReachable = -1;
-constexpr int kCardTooSmall = -8;
 
 class CDiskSystem : public CStoReader {
  public:

@@ -21,16 +21,6 @@ using platform::kSectorSize;
 
 namespace {
 
-// ---- results
-constexpr int kAccessDenied = -13;
-constexpr int kWrongPassword = -4;
-constexpr int kOldPasswordMissing = -2;
-constexpr int kOldPasswordWrong = -3;
-constexpr int kPasswordWriteFailed = -12;
-constexpr int kImageRefused = -5;
-constexpr int kOutOfMemory = -6;
-constexpr int kNotOurCard = -7;
-
 // ---- settings sector
 constexpr size_t kDigestBytes = 32;
 constexpr size_t kTvOut = 39, kTimeZoneMark = 40, kTimeZone = 41, kResolution = 42, kFrameRate = 43;
@@ -145,10 +135,10 @@ int CDiskSystem::CheckPassword(const std::string& drive, const std::u16string& p
   switch (OpenSettingsSector(drive, false, volume, sector, &address, &cardError)) {
     case SectorResult::Ok: break;
     case SectorResult::CardInfoFailed: return cardError;
-    case SectorResult::DriveFailed: return IsAccessDenied(LastError()) ? kAccessDenied : kCardNotReachable;
+    case SectorResult::DriveFailed: return IsAccessDenied(LastError()) ? kCardAccessDenied : kCardNotReachable;
     default: return kCardNotReachable;
   }
-  int result = kWrongPassword;
+  int result = kCardPasswordWrong;
   if (NoPasswordSet(sector) || MatchesHash(sector, password) || MatchesHashBuffer(sector, password)) result = 0;
   volume.Close();
   CloseDevice();
@@ -166,10 +156,10 @@ int CDiskSystem::ChangePassword(const std::string& drive, const std::u16string& 
   bool accepted;
   if (oldPassword.empty()) {
     accepted = NoPasswordSet(sector) || MatchesHash(sector, u"") || MatchesHashBuffer(sector, u"");
-    if (!accepted) return FinishSettings(volume, kOldPasswordMissing);
+    if (!accepted) return FinishSettings(volume, kCardOldPasswordMissing);
   } else {
     accepted = MatchesHash(sector, oldPassword) || MatchesHashBuffer(sector, oldPassword);
-    if (!accepted) return FinishSettings(volume, kOldPasswordWrong);
+    if (!accepted) return FinishSettings(volume, kCardOldPasswordWrong);
   }
   // the new digest; only the 8-bit form is ever written, and never an error text
   if (newPassword.empty()) {
@@ -177,14 +167,14 @@ int CDiskSystem::ChangePassword(const std::string& drive, const std::u16string& 
   } else {
     Cmd5Capi md5;
     const std::u16string& digits = md5.Hash(newPassword);
-    if (!md5.HasDigest()) return FinishSettings(volume, kPasswordWriteFailed);
+    if (!md5.HasDigest()) return FinishSettings(volume, kCardWriteFailed);
     for (size_t i = 0; i < kDigestBytes; ++i) sector[i] = static_cast<uint8_t>(digits[i]);
   }
   // the sector back, the digest wiped from memory
   const bool written = WriteSettingsSector(address, sector);
   platform::WipeSecret(sector, kDigestBytes);
-  const int result = FinishSettings(volume, written ? 0 : kPasswordWriteFailed);
-  return result == kCardNotReachable ? kPasswordWriteFailed : result;
+  const int result = FinishSettings(volume, written ? 0 : kCardWriteFailed);
+  return result == kCardNotReachable ? kCardWriteFailed : result;
 }
 
 int CDiskSystem::WriteDeviceSettings(const std::string& drive, int resolution, int frameRate, int tvOut,
@@ -234,11 +224,11 @@ int CDiskSystem::WriteFirmware(const std::string& drive, const uint8_t* image, u
 
   // The image: a checksum at 0xFFC, or the magic that needs none. An image too short to hold the
   // checksum can only pass by its magic.
-  if (!image || size == 0) return kImageRefused;
+  if (!image || size == 0) return kCardImageRefused;
   const bool magic = size >= sizeof kNoChecksumMagic - 1 &&
                      std::memcmp(image, kNoChecksumMagic, sizeof kNoChecksumMagic - 1) == 0;
   const bool checksumOk = size >= kChecksumOffset + 4 && Le32(image + kChecksumOffset) == checksum2;
-  if (!magic && !checksumOk) return kImageRefused;
+  if (!magic && !checksumOk) return kCardImageRefused;
   const uint32_t selector = size >= kSlotSelectorOffset + 4 ? Le32(image + kSlotSelectorOffset) : 0;
   // Only the two firmware slots may receive an image, and the whole of it must fit its slot.
   uint64_t slot = 0, span = 0;
@@ -248,13 +238,13 @@ int CDiskSystem::WriteFirmware(const std::string& drive, const uint8_t* image, u
     slot = slotMiB * kMiB;
   } else {
     KRB_TRACE("CDiskSystem::WriteFirmware() - slot %u MiB refused\n", slotMiB);
-    return kImageRefused;
+    return kCardImageRefused;
   }
   span = slot == kFirmwareSlot1Addr ? kSlot1Bytes : kSlot2Bytes;
   const uint64_t units = (uint64_t(size) + kFirmwareUnitRounding) / kFirmwareUnit;
   if (kFirmwareHeaderBytes + units * kFirmwareUnit > span) {
     KRB_TRACE("CDiskSystem::WriteFirmware() - image of %u bytes does not fit its slot\n", size);
-    return kImageRefused;
+    return kCardImageRefused;
   }
 
   // the physical drive
@@ -267,19 +257,19 @@ int CDiskSystem::WriteFirmware(const std::string& drive, const uint8_t* image, u
   // a card formatted by this system
   uint8_t sector[kSectorSize];
   if (!ReadAt(0, sector, kSectorSize)) return finish(kCardNotReachable);
-  if (!HasBootSignature(sector)) return finish(kNotOurCard);
+  if (!HasBootSignature(sector)) return finish(kCardNotOurFormat);
   if (Le32(sector + 32) == 0 && !ReadAt(kSectorSize, sector, kSectorSize)) return finish(kCardNotReachable);
-  if (!HasRecorderLabel(sector, kLabelOffsetFat16)) return finish(kNotOurCard);
+  if (!HasRecorderLabel(sector, kLabelOffsetFat16)) return finish(kCardNotOurFormat);
   // The time zone is written after the image: a card whose settings sector cannot be found is refused
   // now, before anything is written, rather than left with new firmware and a failed operation.
   uint8_t buffer1[kSectorSize], buffer2[kSectorSize];
-  if (PrepareRecordArea(sectors, buffer1, buffer2, false) == 0) return finish(kNotOurCard);
+  if (PrepareRecordArea(sectors, buffer1, buffer2, false) == 0) return finish(kCardNotOurFormat);
   // the slot header
   std::unique_ptr<uint8_t[]> unit;
   try {
     unit.reset(new uint8_t[kFirmwareUnit]);
   } catch (const std::bad_alloc&) {
-    return finish(kOutOfMemory);
+    return finish(kCardOutOfMemory);
   }
   uint8_t header[kFirmwareHeaderBytes] = {};
   Put32(header + 0, checksum1);

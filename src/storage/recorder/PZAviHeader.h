@@ -13,6 +13,10 @@ constexpr size_t kPZAviHeaderOldSize = 36;
 constexpr uint32_t kPZAviHeaderQiffFlag = 0x1;  // flags bit 0: the file begins with "QIFF"
 constexpr uint8_t kPZAviHeaderCardKind = 4;     // byte 4 of headers built from card recordings
 constexpr uint16_t kPZAviHeaderMaxMiB = 128;    // a recording fills at most one 128 MiB slot
+// Where the stored form (and the 72-byte view the recording filter and its event see) keeps the
+// owner id and the flags.
+constexpr size_t kPZAviHeaderOwnerAt = 36;
+constexpr size_t kPZAviHeaderFlagsAt = 40;
 
 struct PZAviHeader {
   char version[4] = {'0', '5', '0', '0'};  // "0500", or "0400" for the 36-byte form

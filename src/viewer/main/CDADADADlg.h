@@ -77,9 +77,6 @@ void ClearGpsValEntry(_GpsValEntry* fix);
 // build's owner id; every other question (id 0: a key for an enciphered recording) gets none.
 void* PlayerEventCB(uint32_t id, void* request, void* context);
 
-// The build's owner id: recordings whose header carries another one are not listed.
-constexpr uint32_t kOwnerId = 0x4B52;
-
 // Sent by the table build's worker with the built table (payload FileTable); the UI thread takes it.
 constexpr uint32_t WM_FILE_TABLE_BUILT = platform::WM_USER + 7100;
 // WM_SYSCOMMAND and the About item's command.

@@ -28,20 +28,7 @@ constexpr uint32_t kTextMakeSureDisk = 314;
 constexpr uint32_t kTextFileNotFound = 355;
 constexpr uint32_t kTextNoPrivilege = 357;
 
-// PZ_OpenCard's answers that the messages tell apart.
-constexpr int kOpenCardOpened = 0;
-constexpr int kOpenCardNoDrive = -1;
-constexpr int kOpenCardNoDisk = -2;
-constexpr int kOpenCardBadSector0 = -3;
-constexpr int kOpenCardAccessDenied = -8;
-
-// The engine's source types.
-constexpr int kSourceTypeFiles = 1;
-constexpr int kSourceTypeCard = 2;
 constexpr unsigned kNormalSpeed = 4;
-
-// Where the owner id sits in a recorder header.
-constexpr size_t kHeaderOwnerIdOffset = 36;
 
 std::string WithDriveLetter(std::string text, const std::string& drive) {
   size_t at = text.find("%c");
@@ -62,7 +49,7 @@ int LocalHoursFromUtc() {
 void* PlayerEventCB(uint32_t id, void* request, void* context) {
   if (id != kEventKeepRecording || !request) return nullptr;
   const uint8_t* header = static_cast<const uint8_t*>(request);
-  return platform::Le32(header + kHeaderOwnerIdOffset) == kOwnerId ? request : nullptr;
+  return platform::Le32(header + kPZAviHeaderOwnerAt) == kOwnerId ? request : nullptr;
 }
 
 void CDADADADlg::ShowWarning(uint32_t textId) {
@@ -110,10 +97,10 @@ void CDADADADlg::OpenSource(bool silent) {
   if (m_cSourceKind == kSourceList) {
     m_position->Enable(true);
     m_volume->Enable(true);
-    PZ_SetSourceType(m_pPlayer, kSourceTypeFiles);
+    PZ_SetSourceType(m_pPlayer, ::kSourceFiles);
   } else if (m_cSourceKind == kSourceCard) {
     Button(IDC_TOOLBOX)->setEnabled(true);
-    PZ_SetSourceType(m_pPlayer, kSourceTypeCard);
+    PZ_SetSourceType(m_pPlayer, ::kSourceCard);
   }
 
   if (m_cSourceKind == kSourceCard) {
@@ -147,7 +134,7 @@ bool CDADADADlg::ListSourceOpen(bool atStartup) {
   } else if (m_cSourceKind == kSourceCard) {
     const std::string drive = atStartup ? m_strCardDrive : m_driveList.front();
     int result = PZ_OpenCard(drive, m_strPassword);
-    if (result == kOpenCardOpened) {
+    if (result == kErrNone) {
       PZ_Close(m_pPlayer);
       m_nFileCount = PZ_LoadFileList(m_pPlayer, nullptr);
       if (m_nFileCount == 0) {
@@ -157,10 +144,10 @@ bool CDADADADlg::ListSourceOpen(bool atStartup) {
         return false;
       }
     } else {
-      if (result == kOpenCardAccessDenied) {
+      if (result == kErrAccessDenied) {
         ShowWarning(kTextNoPrivilege);
       } else if (!atStartup) {
-        if (result == kOpenCardNoDrive || result == kOpenCardNoDisk || result == kOpenCardBadSector0 || result > 0)
+        if (result == kErrDrive || result == kErrPhysical || result == kErrMBR || result > 0)
           AfxMessageBox(WithDriveLetter(GetLangString(kTextMakeSureDisk), drive), controls::MB_ICONWARNING);
         else
           ShowWarning(kTextNotFormatted);
@@ -227,7 +214,7 @@ void CDADADADlg::OpenCardAtStartup() {
   Button(IDC_OPEN)->setEnabled(true);
   SetUIState(2);
   Button(IDC_TOOLBOX)->setEnabled(true);
-  PZ_SetSourceType(m_pPlayer, kSourceTypeCard);
+  PZ_SetSourceType(m_pPlayer, ::kSourceCard);
   ResetSideWindowsForOpening();
   if (m_driveList.empty()) {
     OnCardRemoved();

@@ -8,6 +8,7 @@
 #include "controls/misc/CTextProgressCtrl.h"
 #include "controls/skin/CVxSkinButton.h"
 #include "controls/slider/CBitmapSlider.h"
+#include "engine/ctrl/EngineMessages.h"
 #include "engine/pz/PZ.h"
 #include "storage/cardwriter/UiServices.h"
 #include "viewer/app/CDADADAApp.h"
@@ -37,8 +38,6 @@ constexpr int kOpeningControls[] = {IDC_OPEN,     IDC_PLAY, IDC_STOP, IDC_SNAPSH
 constexpr uint32_t kTextCardLocked = 184;
 constexpr uint32_t kTextInitFailed = 333;
 constexpr uint32_t kTextRepairComplete = 336;
-constexpr int kJobFailedNotCard = -9;
-constexpr int kJobFailedInit = -10;
 constexpr int kProgressEnd = 100;
 
 }  // namespace
@@ -189,8 +188,8 @@ void CDADADADlg::ResetAfterFailedJob() {
 }
 
 void CDADADADlg::OnJobFailed(int code) {
-  if (code != kJobFailedNotCard && code != kJobFailedInit) return;
-  AfxMessageBox(GetLangString(code == kJobFailedNotCard ? kTextCardLocked : kTextInitFailed), controls::MB_OK);
+  if (code != kJobFailed && code != kJobInitFailed) return;
+  AfxMessageBox(GetLangString(code == kJobFailed ? kTextCardLocked : kTextInitFailed), controls::MB_OK);
   ResetAfterFailedJob();
 }
 

@@ -22,7 +22,7 @@ inline std::vector<uint32_t> RunJobToEnd(PZCtrl& ctrl, platform::RecordingTarget
   for (const platform::Message& m : window.Messages()) {
     ids.push_back(m.id);
     if (m.id == WM_JOB_FAILED) {
-      EXPECT_EQ(m.lParam, kJobFailedCode);
+      EXPECT_EQ(m.lParam, kJobFailed);
     }
   }
   return ids;

@@ -120,7 +120,7 @@ TEST_F(FolderJobTest, JobsThatDoNotRunHereFail) {
     SCOPED_TRACE(job);
     window.Clear();
     ASSERT_TRUE(Run(source, job, {TestRequest(0, 1)}) == std::vector<uint32_t>{WM_JOB_FAILED});
-    EXPECT_EQ(window.Messages().front().lParam, kJobFailedCode);
+    EXPECT_EQ(window.Messages().front().lParam, kJobFailed);
   }
   EXPECT_EQ(Mode(file), 0444u);
 }
