@@ -80,12 +80,12 @@ bool ScanMovieData(CStoReader& device, const RepairTarget& target, const RepairP
   return true;
 }
 
-// The entries the chunks give, counted without writing.
-uint32_t CountEntries(const std::vector<MovieChunk>& chunks, uint32_t fps) {
+// The entries the index sectors will hold, counted without writing.
+uint32_t CountWrittenEntries(const std::vector<MovieChunk>& chunks, uint32_t fps) {
   RepairIndexBuilder counter(fps, [](const AviIndexEntry&) { return true; });
   for (const MovieChunk& c : chunks) counter.Add(c);
   counter.Finish();
-  return counter.Entries();
+  return counter.Handed();
 }
 
 bool ClearGSensorBlock(CStoReader& device, const RepairTarget& target) {
@@ -131,7 +131,7 @@ RepairResult RepairRecording(CStoReader& device, const RepairTarget& target) {
 
   std::vector<MovieChunk> chunks;
   if (!ScanMovieData(device, target, plan, &chunks)) return {RepairOutcome::DeviceFailed};
-  if (!InsideSlot(target, plan.indexAt, IndexSectors(CountEntries(chunks, target.fps)) * kSectorSize)) {
+  if (!InsideSlot(target, plan.indexAt, IndexSectors(CountWrittenEntries(chunks, target.fps)) * kSectorSize)) {
     JobTrace("CSourceBoxCtx::FATRepairByGroup index of %zu chunks would run out of the recording\n", chunks.size());
     return result;
   }

@@ -18,8 +18,10 @@ bool RepairIndexBuilder::Append(const AviIndexEntry& entry) {
 
 // Hands the first count pending entries on, in order, and empties the list.
 bool RepairIndexBuilder::Hand(uint32_t count) {
-  for (uint32_t i = 0; i < count; ++i)
+  for (uint32_t i = 0; i < count; ++i) {
     if (!m_sink(m_pending[i])) return false;
+    ++m_nHanded;
+  }
   m_nPending = 0;
   return true;
 }
@@ -52,10 +54,13 @@ void RepairIndexBuilder::FillUp() {
   m_nEntries += missing;
 }
 
-// The last video chunk of a run that no audio chunk closed may be cut short: it is left out.
+// The last video chunk of a run that no audio chunk closed may be cut short: the counts leave it out.
+// Its entry still goes into the index sectors with the rest of the run, as the recorder's own repair
+// writes it; a run of one is not written at all.
 bool RepairIndexBuilder::Finish() {
   if (m_nPending == 0) return true;
-  if (!Hand(m_nPending - 1)) return false;
+  if (m_nPending >= 2 && !Hand(m_nPending)) return false;
+  m_nPending = 0;
   --m_nEntries;
   --m_nFrames;
   return true;

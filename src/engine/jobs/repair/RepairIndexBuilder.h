@@ -1,7 +1,8 @@
 // The "idx1" entries of one repaired recording, built from its movie chunks in scan order: video
 // entries wait in a pending list until the audio chunk that ends their second, which fills the second
-// up when it is short (RepairFillUp.h) and hands the second on. A last run of video chunks that no
-// audio chunk followed is handed on without its last chunk.
+// up when it is short (RepairFillUp.h) and hands the second on. A last run of two or more video
+// chunks that no audio chunk followed is handed on whole, while the counts leave its last chunk out
+// (the index size and the frame count then end before it); a single one is not handed on.
 //
 // One builder serves one recording: its counters start afresh with it, since a count carried into the
 // next recording would shape that recording's first second by the previous one's tail.
@@ -39,8 +40,11 @@ class RepairIndexBuilder {
 
   // The frame count the first sector gets: the video entries handed on, plus one.
   uint32_t Frames() const { return m_nFrames; }
-  // The entries handed on.
+  // The entries the index size counts.
   uint32_t Entries() const { return m_nEntries - 1; }
+  // The entries handed to the sink: what the index sectors hold, one more than Entries() after a
+  // trailing run of video chunks.
+  uint32_t Handed() const { return m_nHanded; }
 
  private:
   bool AddVideo(const MovieChunk& chunk);
@@ -54,6 +58,7 @@ class RepairIndexBuilder {
   std::array<AviIndexEntry, kRepairPendingEntries> m_pending{};
   uint32_t m_nPending = 0;
   uint32_t m_nVideoSinceAudio = 0;
+  uint32_t m_nHanded = 0;
   // Both count from 1, as the recorder's own repair does.
   uint32_t m_nEntries = 1;
   uint32_t m_nFrames = 1;

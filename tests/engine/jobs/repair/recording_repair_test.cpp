@@ -206,16 +206,18 @@ TEST_F(RecordingRepairTest, SpansRoundUpToWholeSectors) {
 }
 
 // What the counts come to: the index size, total frames and the audio length at 30 frames and 32
-// blocks a second; 31 entries fill the first index sector, the 32nd starts the next one.
+// blocks a second; 31 entries fill the first index sector, the 32nd starts the next one. The entries
+// written: a trailing run of video chunks goes in whole, its last chunk only left out of the counts.
 TEST_F(RecordingRepairTest, CountsAndIndexSectors) {
   const struct {
     std::string plan;
-    uint32_t fps, indexBytes, frames, audioLength, indexSectors;
+    uint32_t fps, indexBytes, frames, audioLength, indexSectors, written;
   } kCases[] = {
-      {"vvavv", 15, 64, 4, 4, 1},
-      {"", 30, 0, 1, 1, 0},
-      {std::string(30, 'v') + "a", 10, 31 * 16, 31, 33, 1},
-      {std::string(31, 'v') + "a", 10, 32 * 16, 32, 34, 2},
+      {"vvavv", 15, 64, 4, 4, 1, 5},
+      {"", 30, 0, 1, 1, 0, 0},
+      {std::string(30, 'v') + "a", 10, 31 * 16, 31, 33, 1, 31},
+      {std::string(31, 'v') + "a", 10, 32 * 16, 32, 34, 2, 32},
+      {std::string(29, 'v') + "avv", 10, 31 * 16, 31, 33, 2, 32},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.plan.size());
@@ -230,6 +232,12 @@ TEST_F(RecordingRepairTest, CountsAndIndexSectors) {
     EXPECT_EQ(repair_test::FirstSectorWord(image, Slot(0), 48), c.frames);
     EXPECT_EQ(repair_test::FirstSectorWord(image, Slot(0), 140), c.frames);
     EXPECT_EQ(repair_test::FirstSectorWord(image, Slot(0), 408), c.audioLength);
+    // the entries behind the header, in the plan's order, and nothing behind the last one
+    const std::vector<uint8_t> entries = fixtures::ReadAt(image, indexAt + 16, 16 * (c.written + 1));
+    const std::string found = c.plan.substr(0, c.written);
+    for (uint32_t i = 0; i < c.written; ++i)
+      EXPECT_EQ(std::string(entries.begin() + 16 * i, entries.begin() + 16 * i + 4), found[i] == 'a' ? "01wb" : "00dc") << i;
+    EXPECT_EQ(std::vector<uint8_t>(entries.end() - 16, entries.end()), std::vector<uint8_t>(16, 0));
     std::vector<uint64_t> indexSectors;
     for (uint64_t s : Changed())
       if (s >= indexAt && s < Slot(0) + AVI_GSENSOR_BLOCK_ADDR) indexSectors.push_back(s);
@@ -272,6 +280,15 @@ TEST_F(RecordingRepairTest, DataLeadingOutOfTheSlotIsRefusedBeforeAnyWrite) {
 TEST_F(RecordingRepairTest, AnIndexThatWouldRunOutOfTheSlotIsRefused) {
   Build({Planned(std::string(40, 'v') + "a")});
   SetMoviSize(0x8000000 - 512 - 500);  // the slot's last sector: 41 entries need two
+  EXPECT_EQ(Repair(0, 10).outcome, RepairOutcome::Refused);
+  EXPECT_TRUE(Changed().empty());
+}
+
+// The same with a trailing run of video chunks: its last entry, which the counts leave out, is written
+// all the same and would be the one to run past the slot.
+TEST_F(RecordingRepairTest, ATrailingRunWhoseLastEntryWouldLeaveTheSlotIsRefused) {
+  Build({Planned(std::string(29, 'v') + "avv")});
+  SetMoviSize(0x8000000 - 512 - 500);  // 31 entries counted fit the last sector, the 32nd written does not
   EXPECT_EQ(Repair(0, 10).outcome, RepairOutcome::Refused);
   EXPECT_TRUE(Changed().empty());
 }

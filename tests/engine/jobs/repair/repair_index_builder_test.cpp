@@ -16,8 +16,8 @@ std::vector<MovieChunk> Chunks(const std::string& plan) {
 }
 
 struct Built {
-  std::vector<uint32_t> chunks;  // the chunk number of each entry, in index order
-  uint32_t frames, entries;
+  std::vector<uint32_t> chunks;  // the chunk number of each entry handed on, in index order
+  uint32_t frames, entries;      // the counts: entries is what the index size holds
 };
 
 Built Build(const std::string& plan, uint32_t fps) {
@@ -32,7 +32,7 @@ Built Build(const std::string& plan, uint32_t fps) {
   EXPECT_TRUE(builder.Finish());
   b.frames = builder.Frames();
   b.entries = builder.Entries();
-  EXPECT_EQ(b.entries, b.chunks.size());
+  EXPECT_EQ(builder.Handed(), b.chunks.size());
   return b;
 }
 
@@ -48,13 +48,17 @@ std::vector<uint32_t> Join(std::initializer_list<std::vector<uint32_t>> parts) {
   return v;
 }
 
-TEST(RepairIndexBuilder, ALastVideoChunkThatNoAudioFollowedIsLeftOut) {
+// A trailing run of two or more video chunks is written whole; the counts leave its last chunk out.
+// A trailing run of one is not written.
+TEST(RepairIndexBuilder, ALastVideoChunkThatNoAudioFollowedIsLeftOutOfTheCounts) {
   // 15 frames a second: "00dc", "00dc", "01wb", "00dc", "00dc"
   const Built b = Build("vvavv", 15);
-  EXPECT_EQ(b.chunks, (std::vector<uint32_t>{0, 1, 2, 3}));
-  EXPECT_EQ(b.frames, 4u);  // three video entries plus one
+  EXPECT_EQ(b.chunks, (std::vector<uint32_t>{0, 1, 2, 3, 4}));
+  EXPECT_EQ(b.entries, 4u);  // an index size of 64
+  EXPECT_EQ(b.frames, 4u);   // three video entries plus one
   const Built single = Build("vav", 15);
   EXPECT_EQ(single.chunks, (std::vector<uint32_t>{0, 1}));
+  EXPECT_EQ(single.entries, 2u);
   EXPECT_EQ(single.frames, 2u);
 }
 
@@ -90,10 +94,12 @@ TEST(RepairIndexBuilder, SecondsTheFillUpCannotServeStandAsFound) {
   EXPECT_EQ(wide.frames, 41u);
 }
 
-TEST(RepairIndexBuilder, ALongTrailingRunKeepsAllButItsLastChunk) {
-  // the pending list is handed on before it overflows; the run's last chunk is still the one left out
+TEST(RepairIndexBuilder, ALongTrailingRunIsWrittenWholeAndCountedWithoutItsLastChunk) {
+  // the pending list is handed on before it overflows; the run's last chunk is still the one the
+  // counts leave out
   const Built b = Build("a" + std::string(70, 'v'), 30);
-  EXPECT_EQ(b.chunks, Numbers(0, 70));
+  EXPECT_EQ(b.chunks, Numbers(0, 71));
+  EXPECT_EQ(b.entries, 70u);
   EXPECT_EQ(b.frames, 70u);
 }
 
