@@ -19,6 +19,9 @@ std::string NameKey(const void* name) {
 }
 
 constexpr uint32_t kSector = platform::kSectorSize;
+
+// Slot k of the recording volume starts at cluster 3 + 4096 k (clusters taken as 32 KiB).
+bool StartsSlot(uint32_t cluster) { return (cluster - kFirstRecordingCluster) % kRecordingClusters == 0; }
 constexpr uint8_t kAttrDirectory = 0x10;
 constexpr uint8_t kAttrArchive = 0x20;
 constexpr uint8_t kAttrSkipped = 0x80;  // treated like the directory bit
@@ -328,10 +331,15 @@ int32_t QDiskSystem::OpenFile(const std::string& name, QDiskFileIO* file, char m
   // first 8 characters (what strncmp of 8 characters finds)
   if (!m_nameIndexValid) {
     m_firstOfName.clear();
-    for (size_t i = 0; i < m_entries.size(); ++i) m_firstOfName.emplace(NameKey(m_entries[i].name), i);
+    m_sharedNames.clear();
+    for (size_t i = 0; i < m_entries.size(); ++i) {
+      const std::string key = NameKey(m_entries[i].name);
+      if (!m_firstOfName.emplace(key, i).second) m_sharedNames.insert(key);
+    }
     m_nameIndexValid = true;
   }
-  const auto it = m_firstOfName.find(NameKey(name.c_str()));
+  const std::string key = NameKey(name.c_str());
+  const auto it = m_firstOfName.find(key);
   const DirFileEntry* found = it == m_firstOfName.end() ? nullptr : &m_entries[it->second];
   if (!found) return -1;
   // A recording never reaches beyond its slot, whatever size its entry claims; and its window lies
@@ -340,6 +348,16 @@ int32_t QDiskSystem::OpenFile(const std::string& name, QDiskFileIO* file, char m
   const uint32_t cluster = found->FirstCluster();
   const uint32_t size = std::min(found->size, kRecordingSlotBytes);
   if (cluster < kFirstRecordingCluster) return -1;
+  if (mode == 'w' && !StartsSlot(cluster)) {
+    KRB_TRACE("QDiskSystem::OpenFile() - %s starts at cluster %u, inside a slot: not opened for writing\n",
+              name.c_str(), cluster);
+    return -1;
+  }
+  if (mode == 'w' && m_sharedNames.count(key) != 0) {
+    KRB_TRACE("QDiskSystem::OpenFile() - %s is not the only entry of its name: not opened for writing\n",
+              name.c_str());
+    return -1;
+  }
   const uint64_t base = m_dirAddr + (static_cast<uint64_t>(cluster) - kRootCluster) * kCardClusterBytes;
   const uint64_t cardSize = CardSize();
   if (base > cardSize || size > cardSize - base) return -1;

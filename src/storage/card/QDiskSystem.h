@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "storage/card/BootSector.h"
@@ -70,6 +71,9 @@ class QDiskSystem : public TevThread<QDiskSystem>, public CardFileSystemHook {
   int32_t LoadFileEntry();
   std::vector<DirFileEntry> GetFileEntries() const;
 
+  // Opens the first kept entry of the name (its first 8 characters) over its slot. For writing ('w')
+  // only an entry that starts a slot and that no other kept entry's name can be taken for opens: a
+  // writer must never reach into a neighbouring recording. 0 or -1.
   int32_t OpenFile(const std::string& name, QDiskFileIO* file, char mode) override;
   void CloseFile(QDiskFileIO* file) override;
 
@@ -122,6 +126,8 @@ class QDiskSystem : public TevThread<QDiskSystem>, public CardFileSystemHook {
   // The first kept entry of each name (its first 8 characters up to a zero byte), made at the first
   // OpenFile after the entries changed: listing a card opens every entry by name.
   std::unordered_map<std::string, size_t> m_firstOfName;
+  // Names that more than one kept entry shares in those characters: the look-up cannot tell them apart.
+  std::unordered_set<std::string> m_sharedNames;
   bool m_nameIndexValid = false;
   std::atomic<int32_t> m_physicalID{-1};
   int32_t m_partitionID = -1;

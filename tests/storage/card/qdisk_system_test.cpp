@@ -353,13 +353,54 @@ TEST_F(QDiskSystemTest, RecordingWindowsOutsideTheRecordAreaDoNotOpen) {
     QDiskSystem& fs = session.fs;
     ASSERT_EQ(fs.Init('D', 1), 0);
     QDiskFileIO file;
-    EXPECT_EQ(file.Open("PICT0001", "w") != 0, c.opens);
+    EXPECT_EQ(file.Open("PICT0001", "r") != 0, c.opens);
     EXPECT_EQ(file.IsOpen(), c.opens);
     EXPECT_EQ(fs.OpenFileCount(), c.opens ? 1u : 0u);
     file.Close();
     fs.Uninit();
   }
   Patch(layout.DirEntryAddr(0), entry);
+}
+
+// A writer reaches only the one slot of the recording it names. An entry whose first cluster lies
+// inside a slot (a damaged directory) would give a window over the end of one recording and the start
+// of the next; two kept entries whose names agree in their first 8 characters cannot be told apart by
+// the look-up. Neither opens for writing; both still open for reading.
+TEST_F(QDiskSystemTest, OnlyAnEntryThatStartsASlotAndHasANameOfItsOwnOpensForWriting) {
+  fixtures::ScopedCardImages cards({image});
+  struct Case {
+    const char* what;
+    uint32_t cluster;
+    const char* secondName;  // the 8 name bytes of the entry behind it
+    bool writable;
+  };
+  const Case cases[] = {
+      {"the first slot", 3, "PICT0002", true},
+      {"the second slot's start", 3 + 4096, "PICT0002", true},
+      {"a cluster inside the first slot", 4, "PICT0002", false},
+      {"a cluster near the first slot's end", 3 + 4095, "PICT0002", false},
+      {"a name the next entry shares", 3, "PICT0001", false},
+  };
+  const std::vector<uint8_t> first = ReadAt(image, layout.DirEntryAddr(0), 32);
+  const std::vector<uint8_t> second = ReadAt(image, layout.DirEntryAddr(1), 32);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PatchU16(layout.DirEntryAddr(0) + 20, static_cast<uint16_t>(c.cluster >> 16));
+    PatchU16(layout.DirEntryAddr(0) + 26, static_cast<uint16_t>(c.cluster));
+    PatchText(layout.DirEntryAddr(1), c.secondName);
+    CardFileSystemSession session;
+    QDiskSystem& fs = session.fs;
+    ASSERT_EQ(fs.Init('D', 1), 0);
+    QDiskFileIO writer, reader;
+    EXPECT_EQ(writer.Open("PICT0001.AVI", "w") != 0, c.writable);
+    EXPECT_NE(reader.Open("PICT0001.AVI", "r"), 0);
+    EXPECT_EQ(fs.OpenFileCount(), c.writable ? 2u : 1u);
+    writer.Close();
+    reader.Close();
+    fs.Uninit();
+  }
+  Patch(layout.DirEntryAddr(0), first);
+  Patch(layout.DirEntryAddr(1), second);
 }
 
 // However a card file goes, it leaves the list of open card files; letting the card go afterwards

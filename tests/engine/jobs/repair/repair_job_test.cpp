@@ -119,6 +119,28 @@ TEST_F(RepairJobTest, ARecordingThatWouldLeaveItsSlotIsRefusedAndTheJobGoesOn) {
   repair_test::ExpectOnlyRepairSectorsChanged(changed, RepairSectors(image, Slot(1), 3));
 }
 
+// Directory entries the card file system cannot tie to one slot: the first recording's entry starts
+// inside its slot (a damaged directory), so that its window would cover the second recording's start;
+// the third and fourth share their first 8 name characters. Each is refused and passed over; only the
+// second recording, named on its own, is repaired, and nothing outside its slot changes.
+TEST_F(RepairJobTest, EntriesThatDoNotNameOneSlotAreRefusedAndOnlyTheNamedRecordingChanges) {
+  Build({Small("vva"), Small("vva"), Small("vva"), Small("vva")},
+        {Listed("PICT0001", 30), Listed("PICT0002", 30), Listed("PICT0003", 30), Listed("PICT0004", 30)});
+  fixtures::Bytes cluster;
+  cluster.U16(static_cast<uint16_t>(fixtures::CardLayout::SlotCluster(0) + 2048));
+  fixtures::WriteAt(image, layout.DirEntryAddr(0) + 26, cluster.Data());
+  const std::string twin = "PICT0003";
+  fixtures::WriteAt(image, layout.DirEntryAddr(3), std::vector<uint8_t>(twin.begin(), twin.end()));
+  ASSERT_EQ(session.fs.LoadFileEntry(), 0);
+  fixtures::CopyCardImage(image, before);
+  EXPECT_EQ(Run({TestRequest(0, 4)}), (std::vector<uint32_t>{WM_JOB_PROGRESS, WM_JOB_PROGRESS, WM_REPAIR_DONE, WM_JOB_FINISHED}));
+  const std::vector<uint64_t> changed = Changed();
+  ASSERT_FALSE(changed.empty());
+  EXPECT_GE(changed.front(), Slot(1));
+  EXPECT_LT(changed.back(), Slot(2));
+  repair_test::ExpectOnlyRepairSectorsChanged(changed, RepairSectors(image, Slot(1), 3));
+}
+
 // The G-sensor block the block table names is the one cleared.
 TEST_F(RepairJobTest, TheNamedGSensorBlockIsCleared) {
   fixtures::CardRecordingSpec spec = Small("vva");
