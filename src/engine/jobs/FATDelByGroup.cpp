@@ -36,6 +36,9 @@ bool ZeroFirstSector(const std::string& name) {
 
 // The card: the lock map is read and written once for the whole job, around the recordings' zeroing.
 // Writing the lock map needs no unmount: it lies in the recording volume, outside the card's FAT area.
+// A recording's lock bits are cleared only once its first sector is zeroed: one that stays on the card
+// stays locked as it was. A recording that could not be deleted fails the job after the lock map is
+// written back, as a failed write-back does, so that the list is read again and the user told.
 bool DeleteOnCard(CSourceBoxCtx& context, const GroupJobRequest* requests, int32_t count) {
   context.WaitForStart(kJobNotActiveTrace);
   // the volume is opened only to learn that the card is still there
@@ -49,14 +52,19 @@ bool DeleteOnCard(CSourceBoxCtx& context, const GroupJobRequest* requests, int32
   if (!ReadCardLockMap(context, sector, &lockMap)) return false;
 
   const std::vector<PZFileInfo> list = context.Source()->CopyFileInfoList();
+  bool allDeleted = true;
   ForEachRecording(requests, count, [&](uint64_t i) {
     if (i < list.size()) {
+      if (!ZeroFirstSector(list[i].file.path)) {
+        allDeleted = false;
+        return;
+      }
       ApplyLockMapUpdate(sector, list[i].index);
-      if (!ZeroFirstSector(list[i].file.path)) return;
     }
     context.Post(WM_JOB_PROGRESS);
   });
-  return WriteCardLockMapAndFinish(context, volume, lockMap, sector);
+  const bool written = WriteCardLockMapAndFinish(context, volume, lockMap, sector);
+  return written && allDeleted;
 }
 
 // Files: a read-only file, as a locked recording of a folder is, stays, as the recorder's own

@@ -12,6 +12,7 @@
 #include "engine/jobs/FakeJobSource.h"
 #include "engine/jobs/JobRun.h"
 #include "engine/list/RecordingFilter.h"
+#include "fixtures/Bytes.h"
 #include "fixtures/CardImageBuilder.h"
 #include "fixtures/SparseImage.h"
 #include "fixtures/TempDir.h"
@@ -156,8 +157,9 @@ TEST_F(CardJobTest, AFailedLockMapWriteFinishesThenFails) {
   EXPECT_TRUE(Changed().empty());
 }
 
-// A recording whose sector cannot be written costs no progress; the walk and the lock map go on.
-TEST_F(CardJobTest, ARecordingThatCannotBeZeroedIsPassedOver) {
+// A recording whose sector cannot be written costs no progress; the walk and the lock map go on, and
+// the job then reports the failure after its end, as for a lock map that could not be written.
+TEST_F(CardJobTest, ARecordingThatCannotBeZeroedIsPassedOverAndFailsTheJob) {
   // the list names a recording the card does not hold, between two that it does
   std::vector<PZFileInfo> list = ListOf(session.fs.GetFileEntries());
   list.insert(list.begin() + 1, FakeJobSource::Recording("PICT0099.AVI", 7));
@@ -165,11 +167,39 @@ TEST_F(CardJobTest, ARecordingThatCannotBeZeroedIsPassedOver) {
   ctrl.m_JobCtx.SetSource(&withMissing);
   platform::TraceCapture traces;
   EXPECT_EQ(Run(AVI_EVENT_DELETE_BY_GROUP, {TestRequest(0, 3)}),
-            (std::vector<uint32_t>{WM_JOB_PROGRESS, WM_JOB_PROGRESS, WM_JOB_FINISHED}));
+            (std::vector<uint32_t>{WM_JOB_PROGRESS, WM_JOB_PROGRESS, WM_JOB_FINISHED, WM_JOB_FAILED}));
+  EXPECT_EQ(window.Messages().back().lParam, kJobFailedCode);
   EXPECT_TRUE(traces.Contains("CSourceBoxCtx::FATDelByGroup Open File PICT0099.AVI Failed...\n"));
   std::vector<uint64_t> expected = {FirstSector(3), FirstSector(2), layout.LockMapAddr()};
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(Changed(), expected);
+}
+
+// Directory entries that do not name one slot: slot 2's entry starts inside its slot (its window
+// would reach into slot 3), slot 0's carries slot 1's name. Those recordings stay on the card and keep
+// their lock bits; only slot 3, named on its own, is deleted and unlocked; the job ends with its
+// failure reported.
+TEST_F(CardJobTest, ADeleteWritesOnlyTheNamedRecordingAndKeepsTheLocksOfThoseLeft) {
+  fixtures::Bytes cluster;
+  cluster.U16(static_cast<uint16_t>(fixtures::CardLayout::SlotCluster(2) + 2048));
+  fixtures::WriteAt(image, layout.DirEntryAddr(2) + 26, cluster.Data());
+  const std::string twin = "PICT0002";
+  fixtures::WriteAt(image, layout.DirEntryAddr(0), std::vector<uint8_t>(twin.begin(), twin.end()));
+  ASSERT_EQ(session.fs.LoadFileEntry(), 0);
+  FakeJobSource damaged(kSourceCard, ListOf(session.fs.GetFileEntries()));  // slots 3, 2, 1, 0
+  ctrl.m_JobCtx.SetSource(&damaged);
+  fixtures::CopyCardImage(image, before);
+  const std::array<uint8_t, 512> lockMap = LockMap(image);
+
+  EXPECT_EQ(Run(AVI_EVENT_DELETE_BY_GROUP, {TestRequest(0, 4)}),
+            (std::vector<uint32_t>{WM_JOB_PROGRESS, WM_JOB_FINISHED, WM_JOB_FAILED}));
+  EXPECT_EQ(window.Messages().back().lParam, kJobFailedCode);
+  std::vector<uint64_t> expected = {FirstSector(3), layout.LockMapAddr()};
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(Changed(), expected);
+  std::array<uint8_t, 512> expectedMap = lockMap;
+  expectedMap[2 * 3 + 1] = 0;  // slot 3's shock lock; slots 0 and 2 stay locked
+  EXPECT_EQ(LockMap(image), expectedMap);
 }
 
 // Failures before the first write: nothing changes and only WM_JOB_FAILED is posted.
