@@ -168,7 +168,7 @@ TEST_F(CardJobTest, ARecordingThatCannotBeZeroedIsPassedOverAndFailsTheJob) {
   platform::TraceCapture traces;
   EXPECT_EQ(Run(AVI_EVENT_DELETE_BY_GROUP, {TestRequest(0, 3)}),
             (std::vector<uint32_t>{WM_JOB_PROGRESS, WM_JOB_PROGRESS, WM_JOB_FINISHED, WM_JOB_FAILED}));
-  EXPECT_EQ(window.Messages().back().lParam, kJobFailedCode);
+  EXPECT_EQ(window.Messages().back().lParam, kJobFailed);
   EXPECT_TRUE(traces.Contains("CSourceBoxCtx::FATDelByGroup Open File PICT0099.AVI Failed...\n"));
   std::vector<uint64_t> expected = {FirstSector(3), FirstSector(2), layout.LockMapAddr()};
   std::sort(expected.begin(), expected.end());
@@ -193,7 +193,7 @@ TEST_F(CardJobTest, ADeleteWritesOnlyTheNamedRecordingAndKeepsTheLocksOfThoseLef
 
   EXPECT_EQ(Run(AVI_EVENT_DELETE_BY_GROUP, {TestRequest(0, 4)}),
             (std::vector<uint32_t>{WM_JOB_PROGRESS, WM_JOB_FINISHED, WM_JOB_FAILED}));
-  EXPECT_EQ(window.Messages().back().lParam, kJobFailedCode);
+  EXPECT_EQ(window.Messages().back().lParam, kJobFailed);
   std::vector<uint64_t> expected = {FirstSector(3), layout.LockMapAddr()};
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(Changed(), expected);
