@@ -119,7 +119,8 @@ int MakeCard(const std::vector<std::string>& words) {
   rec.width = static_cast<int>(number("--width", 16, 4096, static_cast<uint64_t>(rec.width)));
   rec.height = static_cast<int>(number("--height", 16, 4096, static_cast<uint64_t>(rec.height)));
   rec.fps = static_cast<int>(number("--fps", 1, 60, static_cast<uint64_t>(rec.fps)));
-  rec.seconds = static_cast<int>(number("--seconds", 1, 120, static_cast<uint64_t>(rec.seconds)));
+  std::vector<uint64_t> lengths;
+  if (const std::string* v = args.Value("--seconds")) lengths = tools::ParseDecimalList("--seconds", *v, 1, 120);
   rec.ownerId = static_cast<uint16_t>(number("--owner", 0, 0xFFFF, rec.ownerId));
   if (args.Has("--riff")) rec.qiff = false;
   if (args.Has("--user-data")) rec.userData = true;
@@ -165,6 +166,7 @@ int MakeCard(const std::vector<std::string>& words) {
   for (uint64_t k = 0; k < recordings; ++k) {
     fixtures::CardRecordingSpec r = rec;
     if (!sizes.empty()) std::tie(r.width, r.height) = sizes[k % sizes.size()];
+    if (!lengths.empty()) r.seconds = static_cast<int>(lengths[k % lengths.size()]);
     r.date[4] = static_cast<uint8_t>(k % 60);  // one minute apart
     r.date[3] = static_cast<uint8_t>(9 + k / 60 % 14);
     if (std::find(unfinished.begin(), unfinished.end(), k + 1) != unfinished.end()) r = fixtures::UnfinishedRecording(r);
@@ -200,7 +202,7 @@ tools::Registration reg(
     "--sizes WxH,...      the recordings' pictures in turn (the first recording takes the first size,\n"
     "                     and so on, starting again after the last), in place of --width and --height\n"
     "--fps F              frames per second, 1 to 60 (10)\n"
-    "--seconds S          each recording's length, 1 to 120 (2)\n"
+    "--seconds S,...      the recordings' lengths, 1 to 120 (2); a list is taken in turn as --sizes is\n"
     "--owner ID           the owner id the recordings carry, 0 to 65535 (19282, the viewer's own)\n"
     "--unfinished LIST    recordings left as by a power cut while recording, numbered as above: their\n"
     "                     chunks on sector boundaries, no index, no frame count (the ones to repair)\n"

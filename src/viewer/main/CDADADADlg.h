@@ -262,6 +262,8 @@ class CDADADADlg : public controls::CVxSkinDialog,
   void OnPlayPos(int frame);
   void OnFileOpened(int frameCount);
   void OnFileInfo();
+  // The last frame and the slider's range of list entry index, from the table.
+  void TakeLengthOfRecording(int index);
   void UpdateFramePos(int frame);
   void UpdateOverlayPos();
   void DrawTimeStrip();

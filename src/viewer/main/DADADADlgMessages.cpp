@@ -94,6 +94,7 @@ void CDADADADlg::OnPlayNext(int index) {
     return;
   }
   StopStepTimers();
+  TakeLengthOfRecording(index);
   if (m_nCurFileRow >= 1) {
     if (m_bPlayNextSkip && m_nCurFileRow == 1) {
       m_bPlayNextSkip = false;
@@ -164,6 +165,16 @@ void CDADADADlg::OnPlayPos(int frame) {
 void CDADADADlg::OnFileOpened(int frameCount) {
   m_nLastFrame = std::max(frameCount - 1, 0);
   if (m_pGoogleMap && m_pGoogleMap->LoadGpsData(m_nCurFileRow, true)) m_pGoogleMap->BuildFrameIndex(m_nLastFrame);
+}
+
+void CDADADADlg::TakeLengthOfRecording(int index) {
+  // The engine's open and info messages come later (or, when it was already open, not at all):
+  // stepping, the slider and a backward row change must not run on the recording before's length.
+  if (index < 0 || index >= int(m_table.size())) return;
+  const uint32_t frames = m_table[size_t(index)].dwFrames;
+  if (frames == 0) return;  // no length known yet: the engine's message will tell
+  m_nLastFrame = int(frames) - 1;
+  m_position->SetRange(m_nFirstFrame, m_nLastFrame, false);
 }
 
 void CDADADADlg::OnFileInfo() {

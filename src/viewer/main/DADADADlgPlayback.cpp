@@ -142,7 +142,9 @@ int CDADADADlg::FpsOfRow(int row) const {
 }
 
 int CDADADADlg::PlayIndex(int index) {
-  return PZ_PlayIndex(m_pPlayer, unsigned(index));
+  const int result = PZ_PlayIndex(m_pPlayer, unsigned(index));
+  if (result >= 0) TakeLengthOfRecording(index);
+  return result;
 }
 
 void CDADADADlg::ChangeFileRow(int formerRow) {

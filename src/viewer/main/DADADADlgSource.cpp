@@ -166,7 +166,7 @@ bool CDADADADlg::ListSourceOpen(bool atStartup) {
     PZ_SetSpeed(m_pPlayer, kNormalSpeed);
     int status = 0;
     PZ_GetFirstFileInfo(m_pPlayer, &status);
-    if (m_cSourceKind == kSourceList || m_cSourceKind == kSourceCard) PZ_PlayIndex(m_pPlayer, 0);
+    if (m_cSourceKind == kSourceList || m_cSourceKind == kSourceCard) PlayIndex(0);
     m_bPaused = true;
     m_bPlayNextSkip = false;
     UpdatePlayButton();

@@ -289,7 +289,7 @@ void CDADADADlg::OpenRowOfFocus(bool stopFirst) {
     UpdatePlayButton();
   }
   m_view[0]->update();
-  PZ_PlayIndex(m_pPlayer, unsigned(m_nCurFileRow - 1));
+  PlayIndex(m_nCurFileRow - 1);
 }
 
 int CDADADADlg::SelectAndOpen(bool stopFirst, int previousRow) {
@@ -361,7 +361,7 @@ void CDADADADlg::OnClickFileList() {
       m_position->SetPos(0);
       PZ_Stop(m_pPlayer);
       PZ_Seek(m_pPlayer, 0);
-      PZ_PlayIndex(m_pPlayer, unsigned(m_nCurFileRow - 1));
+      PlayIndex(m_nCurFileRow - 1);
       m_bPlayWanted = true;
       UpdatePlayButton();
       m_grid->setEnabled(true);
@@ -435,13 +435,13 @@ void CDADADADlg::OnJobFinished() {
       const int row = std::clamp(m_nReselectRow, 0, std::max(m_nFileCount - 1, 0));
       UpdateGridScroll(row, true);
       CheckGridFileIndx(row + 1);
-      PZ_PlayIndex(m_pPlayer, unsigned(row));
+      PlayIndex(row);
       CheckGridFileIndx(row + 1);
       m_nCurGroup = CurrentGroup();
       if (QTreeWidgetItem* item = m_list->topLevelItem(m_nCurGroup)) m_list->scrollToItem(item);
       m_nReselectRow = 0;
     } else {
-      PZ_PlayIndex(m_pPlayer, 0);
+      PlayIndex(0);
     }
   }
   m_bJobRunning = false;

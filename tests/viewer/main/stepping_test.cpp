@@ -43,19 +43,19 @@ class SteppingSession : public MainWindowSession {
   SteppingSession() { ProcessSoundHost(); }
 
   // The window on the card, its first recording open, with timers the test moves.
-  CDADADADlg& StartOnCard() {
-    UseImages({MakeCard("steps.img", kCard)});
+  CDADADADlg& StartOnCard(const char* card = kCard, int lastFrame = kLastFrame) {
+    UseImages({MakeCard("steps.img", card)});
     CDADADADlg& w = Start();
     auto backend = std::make_unique<ManualTimerBackend>();
     timers = backend.get();
     w.SetTimerBackend(std::move(backend));
-    WaitForRecording(w, 1);
+    WaitForRecording(w, 1, lastFrame);
     return w;
   }
 
   // Until row is the recording in view and the engine said how long it is.
-  static void WaitForRecording(CDADADADlg& w, int row) {
-    EXPECT_TRUE(guitest::ProcessUntil([&] { return w.m_nCurFileRow == row && w.m_nLastFrame == kLastFrame; }))
+  static void WaitForRecording(CDADADADlg& w, int row, int lastFrame = kLastFrame) {
+    EXPECT_TRUE(guitest::ProcessUntil([&] { return w.m_nCurFileRow == row && w.m_nLastFrame == lastFrame; }))
         << "row " << w.m_nCurFileRow << " last frame " << w.m_nLastFrame;
   }
 
@@ -274,4 +274,82 @@ TEST(Stepping, NextWhilePausedShowsTheNextRecordingFromItsStart) {
   s.Click(w, IDC_FORWARD);
   s.Run(33, 33);
   EXPECT_EQ(w.m_nCurFrame, 2);
+}
+
+// Recordings of 10 s and 5 s in turn: the window knows a recording's length as soon as it moves to
+// it, before the engine's messages about the opened recording arrive, so stepping, the slider and
+// a row change backwards never run on the length of the recording before.
+TEST(Stepping, EachRecordingIsSteppedOnItsOwnLength) {
+  constexpr int kLongLast = 10 * kFps - 1, kShortLast = 5 * kFps - 1;
+  SteppingSession s;
+  CDADADADlg& w = s.StartOnCard("--recordings 3 --fps 30 --seconds 10,5 --width 64 --height 48", kLongLast);
+  ASSERT_EQ(w.m_table[1].dwFrames, uint32_t(kShortLast + 1));
+  controls::CBitmapSlider* slider = w.PositionSlider();
+
+  // the map page's move to the short one: its length at once, not the long one's
+  ASSERT_EQ(w.MoveToFilePos(w.m_table[1].nGroup, 2, 10), 1);
+  EXPECT_EQ(w.m_nCurFileRow, 2);
+  EXPECT_EQ(w.m_nLastFrame, kShortLast);
+  EXPECT_EQ(slider->GetRangeMax(), kShortLast);
+  // and back to a frame of the long one that the short one does not have: the thumb goes there
+  ASSERT_EQ(w.MoveToFilePos(w.m_table[2].nGroup, 3, kLongLast - 20), 1);
+  EXPECT_EQ(w.m_nLastFrame, kLongLast);
+  EXPECT_EQ(slider->GetRangeMax(), kLongLast);
+  EXPECT_EQ(slider->GetPos(), kLongLast - 20);
+  SteppingSession::WaitForRecording(w, 3, kLongLast);
+  EXPECT_EQ(slider->GetPos(), kLongLast - 20);
+
+  // Next and Previous the same
+  ASSERT_EQ(w.MoveToFilePos(w.m_table[0].nGroup, 1, 0), 1);
+  s.Click(w, IDC_NEXT);
+  EXPECT_EQ(w.m_nCurFileRow, 2);
+  EXPECT_EQ(w.m_nLastFrame, kShortLast);
+  EXPECT_EQ(slider->GetRangeMax(), kShortLast);
+  SteppingSession::WaitForRecording(w, 2, kShortLast);
+
+  // forward at 4X near its end: the frames stop at its own last frame, then the next recording
+  ASSERT_EQ(w.MoveToFilePos(w.m_table[1].nGroup, 2, kShortLast - 9), 1);
+  s.Click(w, IDC_FORWARD);
+  s.Click(w, IDC_FORWARD);
+  int highest = 0;
+  for (int tick = 0; tick < 4 && w.m_nCurFileRow == 2; ++tick) {
+    s.Run(33, 33);
+    if (w.m_nCurFileRow == 2) highest = std::max(highest, w.m_nCurFrame);
+  }
+  EXPECT_LE(highest, kShortLast);
+  EXPECT_EQ(w.m_nCurFileRow, 3);
+  EXPECT_EQ(w.m_nLastFrame, kLongLast);
+  EXPECT_EQ(slider->GetRangeMax(), kLongLast);
+  s.Click(w, IDC_BACKWARD);
+  s.Click(w, IDC_BACKWARD);
+  s.Click(w, IDC_BACKWARD);
+  ASSERT_EQ(SpeedOf(w), (SpeedState{-2, "-2X"}));
+
+  // backward past frame 0 of the long one: the short one from its own last frame
+  ASSERT_EQ(w.MoveToFilePos(w.m_table[2].nGroup, 3, 2), 1);
+  s.Run(33 * 2, 33);
+  EXPECT_EQ(w.m_nCurFileRow, 2);
+  EXPECT_EQ(w.m_nLastFrame, kShortLast);
+  EXPECT_EQ(slider->GetRangeMax(), kShortLast);
+  EXPECT_EQ(w.m_nCurFrame, kShortLast);
+  s.Run(33, 33);
+  EXPECT_EQ(w.m_nCurFrame, kShortLast - 2);
+  EXPECT_EQ(slider->GetPos(), kShortLast - 2);
+
+  // and on into the long one before it, again from its own end
+  ASSERT_EQ(w.MoveToFilePos(w.m_table[1].nGroup, 2, 2), 1);
+  s.Run(33 * 2, 33);
+  EXPECT_EQ(w.m_nCurFileRow, 1);
+  EXPECT_EQ(w.m_nCurFrame, kLongLast);
+  EXPECT_EQ(slider->GetRangeMax(), kLongLast);
+
+  // one frame back from the short one's first frame while paused: the long one's last frame
+  s.Click(w, IDC_PLAY);
+  ASSERT_TRUE(w.m_bPaused);
+  ASSERT_EQ(w.MoveToFilePos(w.m_table[1].nGroup, 2, 0), 1);
+  SteppingSession::WaitForRecording(w, 2, kShortLast);
+  s.Click(w, IDC_FRAME_BACK);
+  EXPECT_EQ(w.m_nCurFileRow, 1);
+  EXPECT_EQ(w.m_nCurFrame, kLongLast);
+  EXPECT_EQ(slider->GetPos(), kLongLast);
 }

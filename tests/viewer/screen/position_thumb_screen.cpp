@@ -27,8 +27,8 @@ const QRgb kGraphCursor = qRgb(0xFF, 0xFF, 0x00);
 
 // The thumb centre's pixel for a frame along a track of the given width: its half width, then the
 // share of the frame in what is left of the track.
-int PixelOfFrame(int frame, int width) {
-  return kThumbWidth / 2 + int(std::trunc(double(frame) / kLastFrame * (width - kThumbWidth)));
+int PixelOfFrame(int frame, int width, int lastFrame = kLastFrame) {
+  return kThumbWidth / 2 + int(std::trunc(double(frame) / lastFrame * (width - kThumbWidth)));
 }
 int FrameOfPixel(int pixel, int width) {
   return int(std::trunc(double(pixel - kThumbWidth / 2) / (width - kThumbWidth) * kLastFrame));
@@ -119,4 +119,33 @@ TEST(PositionThumbOnScreen, ThumbStandsAtItsFrameAndAClickSeeksUnderItInEveryVie
       EXPECT_GE(x - *shown, 0);
     }
   }
+}
+
+// Recordings of 20 s and 10 s: the slider takes each one's length as soon as the window moves to it,
+// so the thumb of the short one's last frame stands at the slider's end, and a frame of the long one
+// that the short one does not have is shown where it is.
+TEST(PositionThumbOnScreen, TheThumbMeasuresEachRecordingByItsOwnLength) {
+  constexpr int kShortLast = 10 * 10 - 1;
+  viewertest::MainWindowSession s;
+  s.UseImages({s.MakeCard("lengths.img", "--recordings 2 --fps 10 --seconds 20,10 --width 64 --height 48")});
+  CDADADADlg& w = s.Start();
+  ASSERT_TRUE(screentest::WaitForRecording(w, 1, kLastFrame));
+  controls::CBitmapSlider* slider = w.PositionSlider();
+  const int width = slider->width();
+
+  ASSERT_EQ(w.MoveToFilePos(w.m_table[1].nGroup, 2, kShortLast), 1);
+  std::optional<int> shown = ThumbOnScreen(slider);
+  ASSERT_TRUE(shown.has_value()) << "no thumb on the screen";
+  EXPECT_EQ(*shown, width - kThumbWidth / 2 - 1);
+  screentest::Save(GrabOnScreen(&w), "thumb-short-recording-end");
+
+  ASSERT_EQ(w.MoveToFilePos(w.m_table[0].nGroup, 1, 150), 1);
+  shown = ThumbOnScreen(slider);
+  ASSERT_TRUE(shown.has_value()) << "no thumb on the screen";
+  EXPECT_EQ(*shown, PixelOfFrame(150, width));
+  // the engine's own word on the lengths, when it comes, changes nothing
+  ASSERT_TRUE(screentest::WaitForRecording(w, 1, kLastFrame));
+  shown = ThumbOnScreen(slider);
+  ASSERT_TRUE(shown.has_value()) << "no thumb on the screen";
+  EXPECT_EQ(*shown, PixelOfFrame(150, width));
 }
