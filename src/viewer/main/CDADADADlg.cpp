@@ -210,8 +210,9 @@ void CDADADADlg::CreateFonts() {
 }
 
 void CDADADADlg::InitPositionSlider() {
+  // the thumb's corners and the volume track's wedge are keyed by the colour of their pixel (0, 0)
   m_position->SetChannelBitmaps(341, 344, false, 0, 0, 0);
-  m_position->SetThumbBitmaps(347, 348, false, 0, 0, 0);
+  m_position->SetThumbBitmaps(347, 348, true, controls::CBitmapSlider::kColourFromPixel, 0, 0);
   m_position->EnableFocusRect(false);
   m_nCurFrame = 0;
   m_position->SetRange(0, 0);
@@ -224,7 +225,7 @@ void CDADADADlg::InitPositionSlider() {
 }
 
 void CDADADADlg::InitVolumeSlider() {
-  m_volume->SetChannelBitmaps(190, 191, false, 0, 0, 0);
+  m_volume->SetChannelBitmaps(190, 191, true, controls::CBitmapSlider::kColourFromPixel, 0, 0);
   m_volume->SetThumbBitmaps(192, 194, false, 0, 0, 0);
   m_volume->EnableFocusRect(false);
   m_volume->SetRange(0, 10);
