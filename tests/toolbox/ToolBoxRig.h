@@ -19,6 +19,7 @@
 #include "controls/message/WindowMessages.h"
 #include "controls/support/GuiTest.h"
 #include "engine/pz/PZ.h"
+#include "storage/cardwriter/CDiskSystem.h"
 #include "storage/cardwriter/UiServices.h"
 #include "toolbox/CFormatDlg.h"
 #include "toolbox/core/ToolBoxCards.h"

@@ -13,6 +13,7 @@
 #include "Command.h"
 #include "Session.h"
 #include "engine/ctrl/EngineMessages.h"
+#include "engine/ctrl/PZCtrl.h"
 #include "engine/jobs/JobConversions.h"
 
 namespace krbjob {

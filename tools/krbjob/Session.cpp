@@ -7,6 +7,7 @@
 
 #include "CardImage.h"
 #include "Command.h"
+#include "engine/ctrl/PZCtrl.h"
 #include "platform/Utf16.h"
 #include "platform/VolumePath.h"
 #include "storage/recorder/OwnerId.h"

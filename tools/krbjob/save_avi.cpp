@@ -10,6 +10,7 @@
 
 #include "Command.h"
 #include "GroupJobRun.h"
+#include "engine/ctrl/PZCtrl.h"
 #include "engine/jobs/save/SaveFileName.h"
 #include "engine/pz/PZ.h"
 #include "storage/cardwriter/UiServices.h"

@@ -20,6 +20,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/ctrl/DisplayMode.h"
 #include "engine/jobs/CSourceBoxCtx.h"
 #include "engine/jobs/kml/GpsLogList.h"
 #include "platform/Color.h"
@@ -45,11 +46,6 @@ constexpr int kVideoChannels = 2;
 
 // Speed codes of the play speed, as the controller keeps them for the speed label.
 constexpr uint32_t kSpeedCodeNormal = 1;
-
-// Display modes.
-constexpr uint32_t kDisplayBoth = 0;
-constexpr uint32_t kDisplayFirst = 1;
-constexpr uint32_t kDisplaySecond = 2;
 
 // What the controller gives each channel's frame queues and pacer when it makes them.
 constexpr uint32_t kVideoQueueLimit = 3600;  // descriptors a video queue holds

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "engine/ctrl/EngineMessages.h"
+#include "engine/ctrl/PZCtrl.h"
 #include "engine/list/RecordingFilter.h"
 #include "platform/Utf16.h"
 #include "storage/card/QDiskSystem.h"

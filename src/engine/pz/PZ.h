@@ -14,9 +14,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/ctrl/DisplayMode.h"
 #include "engine/ctrl/GpsValEntry.h"
-#include "engine/ctrl/PZCtrl.h"
 #include "engine/jobs/GroupJobRequest.h"
+#include "engine/jobs/kml/GpsLogList.h"
 #include "engine/list/PZFileInfo.h"
 #include "engine/list/SourceType.h"
 #include "engine/player/MediaPlayCtrl.h"
@@ -30,6 +31,9 @@
 #include "storage/recorder/EventCB.h"
 #include "storage/recorder/PZAviHeader.h"
 #include "storage/recorder/OwnerId.h"
+
+// The windows hold the controller only by its pointer: its fields are the engine's own.
+class PZCtrl;
 
 namespace platform {
 class VideoView;
@@ -93,7 +97,7 @@ bool PZ_IsOpen(MediaPlayCtrl* player);
 void PZ_SetVolume(const void* ignored, int level);
 
 // Presentation.
-void PZ_SetDisplayMode(const void* ignored, int mode);  // 0 both cameras, 1 first, 2 second
+void PZ_SetDisplayMode(const void* ignored, int mode);  // kDisplayBoth, kDisplayFirst or kDisplaySecond
 void PZ_SetRotate180(const void* ignored, bool on);
 void PZ_SetRatioMode(const void* ignored, bool on);
 void PZ_SetTitleText(int x, int y, const std::string& text, int length, platform::COLORREF colour, int outline,

@@ -1,5 +1,6 @@
 // The card tools of the flat interface: each forwards to the card writer of the controller it is given.
 #include "engine/pz/PZ.h"
+#include "engine/ctrl/PZCtrl.h"
 #include "platform/Utf16.h"
 
 bool PZ_FormatCard(PZCtrl* ctrl, const std::string& drive, const uint8_t* pcArea, uint32_t size,

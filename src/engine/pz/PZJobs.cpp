@@ -1,5 +1,6 @@
 // The group-job functions of the flat interface: each names its job code and acts on g_pCtrl.
 #include "engine/pz/PZ.h"
+#include "engine/ctrl/PZCtrl.h"
 #include "engine/pz/PZGroupJob.h"
 
 bool StartGroupJobOnGlobalController(const GroupJobRequest* requests, uint32_t count, uint32_t job, uint32_t option) {

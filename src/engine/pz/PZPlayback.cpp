@@ -1,5 +1,6 @@
 // Playback, presentation and side data.
 #include "engine/pz/PZ.h"
+#include "engine/ctrl/PZCtrl.h"
 
 int32_t VolumeOfLevel(int level) {
   if (level == 0) return kVolumeSilence;

@@ -2,6 +2,7 @@
 #include <memory>
 
 #include "engine/pz/PZ.h"
+#include "engine/ctrl/PZCtrl.h"
 #include "engine/pz/PZGroupJob.h"
 
 bool PZ_RepairByGroup(const void*, const GroupJobRequest* requests, uint32_t count, uint32_t option) {

@@ -1,5 +1,6 @@
 // The snapshot functions of the flat interface: they act on g_pCtrl.
 #include "engine/pz/PZ.h"
+#include "engine/ctrl/PZCtrl.h"
 
 bool PZ_TakeSnapshot(const void*, int nameMode, int value, platform::COLORREF colour, const std::string& path) {
   PZCtrl* ctrl = g_pCtrl.load();

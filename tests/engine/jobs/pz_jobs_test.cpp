@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/ctrl/EngineMessages.h"
+#include "engine/ctrl/PZCtrl.h"
 #include "engine/jobs/FakeJobSource.h"
 #include "engine/pz/PZ.h"
 #include "engine/jobs/PZJobRun.h"

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/ctrl/EngineMessages.h"
+#include "engine/ctrl/PZCtrl.h"
 #include "engine/jobs/FakeJobSource.h"
 #include "engine/jobs/kml/GpsLogFile.h"
 #include "engine/jobs/kml/KmlChecks.h"

@@ -1,3 +1,4 @@
+#include "engine/ctrl/PZCtrl.h"
 #include "engine/pz/PZ.h"
 
 #include <gtest/gtest.h>
