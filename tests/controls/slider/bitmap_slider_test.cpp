@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QPainter>
 #include <QTest>
 
 #include "controls/dialog/Window.h"
@@ -109,6 +110,40 @@ TEST(BitmapSlider, TheTrackIsTheSlidersOwnLengthNotItsPictures) {
     EXPECT_EQ(slider->GetPos(), 199);
     EXPECT_EQ(slider->PosToPixel(slider->GetPos()), width - 12);
   }
+}
+
+// The transparent colour is keyed out of the pictures as they load, before anything scales them: a
+// slider drawn at twice the size (a high-density screen), smoothed, shows no pixel of the key and no
+// blend of it, only what lies under it.
+TEST(BitmapSlider, APictureScaledUpShowsNeitherItsKeyNorABlendOfIt) {
+  guitest::RecordingWindow window;
+  window.resize(200, 40);
+  guitest::SetBackground(&window, QColor(0x20, 0x30, 0x20));
+  auto* slider = new CBitmapSlider(&window);
+  slider->setGeometry(0, 0, 74, 13);
+  ASSERT_TRUE(slider->SetChannelBitmaps(190, 191, true, CBitmapSlider::kColourFromPixel, 0, 0));
+  ASSERT_TRUE(slider->SetThumbBitmaps(347, 348, true, CBitmapSlider::kColourFromPixel, 0, 0));
+  slider->SetRange(0, 10);
+  slider->SetPos(5);
+  window.show();
+  guitest::ProcessPending();
+  QImage shown(QSize(200, 40) * 2, QImage::Format_RGB32);
+  shown.setDevicePixelRatio(2);
+  shown.fill(Qt::black);
+  {
+    QPainter painter(&shown);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    window.render(&painter);
+  }
+  guitest::SaveScreenshot(shown, "slider-keys-scaled");
+  int magenta = 0;
+  for (int y = 0; y < shown.height(); ++y)
+    for (int x = 0; x < shown.width(); ++x) {
+      const QRgb c = shown.pixel(x, y);
+      if (std::min(qRed(c), qBlue(c)) - qGreen(c) > 48) ++magenta;
+    }
+  EXPECT_EQ(magenta, 0);
+  EXPECT_EQ(shown.pixel(2, 2), qRgb(0x20, 0x30, 0x20));  // the volume track's keyed corner
 }
 
 TEST(BitmapSlider, ValuesClampAndAnEmptyRangeDividesByNothing) {

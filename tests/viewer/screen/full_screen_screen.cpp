@@ -18,7 +18,7 @@ using namespace viewer;
 namespace {
 
 constexpr int kLastFrame = 2 * 10 - 1;
-constexpr const char* kCard = "--recordings 2 --sizes 640x480,1280x480 --fps 10 --seconds 2";
+constexpr const char* kCard = "--recordings 3 --sizes 640x480,1280x480,320x240 --fps 10 --seconds 2";
 // Frame 1 of every recording is blue 40 all over (red and green run along x and y), so the picture
 // stands out from the black round it wherever it is.
 constexpr int kShownFrame = 1;
@@ -54,6 +54,8 @@ TEST(FullScreenOnScreen, TheFullScreenFittingAppliesToBothRatiosAndLeavingGivesT
       {"one camera, 640 x 480", QRect(2, 34, 1276, 956), kClientArea},
       // 8:3 for the two pictures side by side, 272 rows off top and bottom
       {"two cameras, 1280 x 480", QRect(2, 274, 1276, 476), kClientArea},
+      // a size the fitting table does not name fills the client area at either ratio
+      {"another size, 320 x 240", kClientArea, kClientArea},
   };
   int row = 1;
   for (const Fitting& f : fittings) {
@@ -87,7 +89,7 @@ TEST(FullScreenOnScreen, TheFullScreenFittingAppliesToBothRatiosAndLeavingGivesT
     for (int toggle = 0; toggle < 3; ++toggle) {
       SCOPED_TRACE("after " + std::to_string(toggle) + " ratio toggles, the window's flag " + std::to_string(w.m_bRatio));
       if (toggle > 0) w.OnRatio();
-      // the first recording meets the start's ratios; the second one the engine's 1 of the first's end
+      // the first recording meets the start's ratios; the others the engine's 1 of the one before's end
       const bool engineRatio = row == 1 ? toggle == 2 : toggle != 1;
       const QRect want = engineRatio ? f.ratio1 : f.ratio0;
       const QImage shown = screentest::WaitForScreen([&](const QImage& i) { return PictureBox(i) == want; });

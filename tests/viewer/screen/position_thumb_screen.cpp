@@ -68,6 +68,21 @@ TEST(PositionThumbOnScreen, ThumbStandsAtItsFrameAndAClickSeeksUnderItInEveryVie
   ASSERT_EQ(slider->GetRangeMax(), kLastFrame);
   const int group = w.m_table[0].nGroup;
 
+  // played for a few seconds and paused: the thumb stands where the clock of the time strip says
+  w.OnBnClickedPlay();
+  ASSERT_TRUE(guitest::ProcessUntil([&] { return w.m_nCurFrame >= 25; }));
+  w.OnBnClickedPlay();
+  ASSERT_TRUE(w.m_bPaused);
+  guitest::ProcessPending();
+  const std::string clock = w.DrawTimeText();
+  const int second = std::stoi(clock.substr(0, 2)) * 3600 + std::stoi(clock.substr(3, 2)) * 60 + std::stoi(clock.substr(6, 2));
+  std::optional<int> played = ThumbOnScreen(slider);
+  ASSERT_TRUE(played.has_value()) << "no thumb on the screen";
+  EXPECT_EQ(*played, PixelOfFrame(slider->GetPos(), slider->width()));
+  EXPECT_GE(*played, PixelOfFrame(second * 10, slider->width())) << clock;
+  EXPECT_LE(*played, PixelOfFrame(second * 10 + 9, slider->width())) << clock;
+  screentest::Save(GrabOnScreen(&w), "thumb-after-play");
+
   const Mode modes[] = {{2, 640, &CDADADADlg::OnChannelCh1Ch2},
                         {1, 853, &CDADADADlg::OnChannelCh1},
                         {0, 423, &CDADADADlg::OnChannelCh2}};
