@@ -70,6 +70,7 @@ void CVxSkinButton::PreSubclassWindow(uint32_t style) {
 
 bool CVxSkinButton::SetSkin(unsigned bitmapId, short drawMode, short edge, short focusMargin, bool mask) {
   skin_ = LoadSkin(bitmapId);
+  skinId_ = bitmapId;
   drawMode_ = std::clamp<short>(drawMode, 0, 2);
   edge_ = edge != 0;
   focusMargin_ = std::max<short>(focusMargin, 0);

@@ -42,6 +42,11 @@ class CVxSkinButton : public QWidget {
   Kind GetKind() const { return kind_; }
   // The cell the button shows now (what DrawItem picks).
   int CurrentCell() const;
+  // The skin picture as loaded (its cells side by side), its resource id, and whether a mask cell
+  // follows the four state cells.
+  const QImage& SkinImage() const { return skin_; }
+  unsigned SkinId() const { return skinId_; }
+  bool HasMaskCell() const { return mask_; }
 
   void SetWindowText(const QString& text);
   QString GetWindowText() const { return text_; }
@@ -72,6 +77,7 @@ class CVxSkinButton : public QWidget {
   bool captured_ = false;     // the left button went down here and has not come up
   bool shownPushed_ = false;  // the library button's pushed look (BM_SETSTATE)
   QImage skin_;
+  unsigned skinId_ = 0;
   int cellWidth_ = 0;
   int cellHeight_ = 0;
   short focusMargin_ = 0;
