@@ -40,6 +40,10 @@ bool RawDevice::Open(const std::string& path, Access access, uint64_t base, bool
   if (block && direct) flags |= O_DIRECT;
   int fd = ::open(path.c_str(), flags);
   if (fd < 0) return Fail(errno);
+  descriptor_ = std::shared_ptr<const int>(new int(fd), [](const int* d) {
+    ::close(*d);
+    delete d;
+  });
   fd_ = fd;
   path_ = path;
   base_ = base;
@@ -54,9 +58,10 @@ bool RawDevice::OpenDuplicate(const RawDevice& other) {
   Close();
   if (other.fd_ < 0) return Fail(EBADF);
   if (int e = faults::OpenFault(other.path_, false)) return Fail(e);
-  const int fd = ::fcntl(other.fd_, F_DUPFD_CLOEXEC, 0);
-  if (fd < 0) return Fail(errno);
-  fd_ = fd;
+  // The descriptor is shared, not duplicated: every transfer names its own position, so a duplicate
+  // would add nothing but two system calls to each card file's opening and closing.
+  descriptor_ = other.descriptor_;
+  fd_ = other.fd_;
   path_ = other.path_;
   base_ = other.base_;
   position_ = 0;
@@ -67,7 +72,7 @@ bool RawDevice::OpenDuplicate(const RawDevice& other) {
 }
 
 void RawDevice::Close() {
-  if (fd_ >= 0) ::close(fd_);
+  descriptor_.reset();  // the last handle on the descriptor closes it
   fd_ = -1;
   block_ = direct_ = false;
   position_ = base_ = 0;

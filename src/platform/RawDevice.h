@@ -31,8 +31,9 @@ class RawDevice {
 
   // direct bypasses the page cache on block devices (the speed test); images stay buffered.
   bool Open(const std::string& path, Access access, uint64_t base = 0, bool direct = false);
-  // A handle of its own on what other has open (a duplicate descriptor, at position 0): the same
-  // device, access and base without a path look-up. False when other is not open.
+  // A handle of its own on what other has open (at position 0, sharing other's descriptor, which
+  // stays open while either handle is): the same device, access and base without a path look-up.
+  // False when other is not open.
   bool OpenDuplicate(const RawDevice& other);
   void Close();
   bool IsOpen() const { return fd_ >= 0; }
@@ -60,6 +61,7 @@ class RawDevice {
   bool Fail(int error);
   int64_t Transfer(void* buffer, size_t count, bool write);
 
+  std::shared_ptr<const int> descriptor_;  // closed when the last handle sharing it goes
   int fd_ = -1;
   std::string path_;
   uint64_t base_ = 0;

@@ -30,6 +30,9 @@ Rules& TheRules() {
   return rules;
 }
 
+// Every transfer asks for its faults; while no rule is set (outside tests, always) that costs no lock.
+std::atomic<bool> g_anyRule{false};
+
 bool Matches(const std::string& path, const std::string& fragment) {
   return path.find(fragment) != std::string::npos;
 }
@@ -37,21 +40,25 @@ bool Matches(const std::string& path, const std::string& fragment) {
 }  // namespace
 
 void DenyOpen(const std::string& pathFragment) {
+  g_anyRule = true;
   std::lock_guard<std::mutex> guard(TheRules().lock);
   TheRules().denied.push_back(pathFragment);
 }
 
 void FailWrites(const std::string& pathFragment, int okWrites, bool shortWrite) {
+  g_anyRule = true;
   std::lock_guard<std::mutex> guard(TheRules().lock);
   TheRules().writes.push_back({pathFragment, okWrites, shortWrite});
 }
 
 void Vanish(const std::string& pathFragment) {
+  g_anyRule = true;
   std::lock_guard<std::mutex> guard(TheRules().lock);
   TheRules().vanished.push_back(pathFragment);
 }
 
 void RecordOpens(const std::string& pathFragment) {
+  g_anyRule = true;
   std::lock_guard<std::mutex> guard(TheRules().lock);
   TheRules().recorded.push_back(pathFragment);
 }
@@ -80,6 +87,7 @@ std::vector<WriteRecord> RecordedWrites() {
 void Reset() {
   Rules& r = TheRules();
   std::lock_guard<std::mutex> guard(r.lock);
+  g_anyRule = false;
   r.recorded.clear();
   r.opens.clear();
   r.recordedWrites.clear();
@@ -91,6 +99,7 @@ void Reset() {
 }
 
 int MediumFault(const std::string& path) {
+  if (!g_anyRule) return 0;
   Rules& r = TheRules();
   std::lock_guard<std::mutex> guard(r.lock);
   for (const std::string& f : r.vanished)
@@ -99,6 +108,7 @@ int MediumFault(const std::string& path) {
 }
 
 int OpenFault(const std::string& path, bool exclusive) {
+  if (!g_anyRule) return 0;
   Rules& r = TheRules();
   {
     std::lock_guard<std::mutex> guard(r.lock);
@@ -116,6 +126,7 @@ int OpenFault(const std::string& path, bool exclusive) {
 }
 
 int WriteFault(const std::string& path) {
+  if (!g_anyRule) return 0;
   if (int e = MediumFault(path)) return e;
   Rules& r = TheRules();
   std::lock_guard<std::mutex> guard(r.lock);

@@ -1,4 +1,5 @@
-// An ordinary recording file through a buffered C stream with 64-bit positions. It can carry a cipher
+// An ordinary recording file, opened as a C stream (its modes) and read and written at a kept 64-bit
+// position straight through its descriptor, without the stream's buffer. It can carry a cipher
 // and two decipher windows: byte ranges read once, deciphered into memory and from then on served
 // from memory instead of from the file (how an enciphered recording is read).
 #pragma once
@@ -50,12 +51,19 @@ class DiskFileIO : public FileIOInstance {
   };
 
   bool ReadStream(void* destination, size_t count);
+  bool MoveTo(int64_t position);  // false for a position before the start
+  int64_t FileLength() const;
   bool ReadAroundWindow(uint8_t* destination, int64_t p, uint32_t n, const Window& w);
   static void CopyFromWindow(uint8_t* destination, int64_t p, uint32_t n, const Window& w);
   int32_t LoadDecryptWindow(Window& w, int64_t start, uint32_t length, uint32_t skip);
   void ReleaseCrypto();
 
-  FILE* m_file = nullptr;
+  FILE* m_file = nullptr;  // owns the descriptor; its buffer is never used
+  int m_fd = -1;
+  int64_t m_position = 0;
+  bool m_append = false;  // opened to append: every write goes to the end
+  bool m_eof = false;     // a read came to the end of the file (until the next seek)
+  bool m_error = false;   // a transfer failed
   CryptoI* m_crypto = nullptr;  // owned; made and destroyed through m_factory
   Window m_window1;
   Window m_window2;
