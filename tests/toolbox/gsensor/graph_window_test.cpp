@@ -8,6 +8,7 @@
 #include <cstring>
 #include <thread>
 
+#include "controls/skin/SkinResources.h"
 #include "controls/support/GuiTest.h"
 #include "engine/ctrl/EngineMessages.h"
 #include "toolbox/hosts/FakeMapPage.h"
@@ -148,6 +149,52 @@ TEST_F(GraphWindow, ThresholdAndUserDataMarksAtTheRightSamples) {
   EXPECT_EQ(PixelAt(picture, xOf(50), 2), 0xFFFFFFu);  // the manual lock: entry 5 starts at sample 50
   EXPECT_EQ(PixelAt(picture, xOf(60), 2), kGreen);   // Y acceleration at 60
   EXPECT_NE(PixelAt(picture, xOf(30), 2), kRed);
+}
+
+// The emergency-stop and drive-assist marks are pictures keyed by 0x281414: where their key is, the
+// graph under them shows, and nothing of the key.
+TEST_F(GraphWindow, MarkPicturesShowTheGraphWhereTheirKeyIs) {
+  host_.fps = 10;
+  std::vector<GSENSOR_VALENTRY> samples;
+  for (int i = 0; i < 80; ++i) samples.push_back(Raw(i, 0, 0, 0));
+  Feed(samples);
+  const QImage plain = Paint();
+  std::vector<uint8_t> emergency(67, ' ');
+  std::memcpy(emergency.data() + 52, "EL1", 3);
+  host_.userData[3] = emergency;
+  std::vector<uint8_t> assist(67, ' ');
+  std::memcpy(assist.data() + 40, "DH1", 3);
+  host_.userData[6] = assist;
+  Feed(samples);
+  const QImage marked = Paint();
+  guitest::SaveScreenshot(marked, "graph-keyed-marks");
+
+  auto xOf = [&](int sample) { return int(sample * graph_->Model().PixelStep()) + 20; };
+  const int yt = kHeight - (kHeight - 15) / 2;
+  const QRgb key = qRgb(platform::GetRValue(kMarkKeyColour), platform::GetGValue(kMarkKeyColour),
+                        platform::GetBValue(kMarkKeyColour));
+  struct Mark {
+    unsigned bitmap;
+    QPoint at;
+  } marks[] = {{306, {xOf(30) + 1, yt + 2}}, {295, {xOf(60) + 1, yt}}};
+  for (const Mark& m : marks) {
+    SCOPED_TRACE(m.bitmap);
+    const QImage picture = controls::LoadBitmapResource(m.bitmap).convertToFormat(QImage::Format_RGB32);
+    int keyed = 0, drawn = 0;
+    for (int y = 0; y < picture.height() && m.at.y() + y < kHeight; ++y)
+      for (int x = 0; x < picture.width(); ++x) {
+        const QPoint p = m.at + QPoint(x, y);
+        if ((picture.pixel(x, y) & 0xFFFFFF) == (key & 0xFFFFFF)) {
+          ++keyed;
+          EXPECT_EQ(marked.pixel(p), plain.pixel(p)) << x << "," << y;
+        } else {
+          ++drawn;
+          EXPECT_EQ(marked.pixel(p), picture.pixel(x, y)) << x << "," << y;
+        }
+      }
+    EXPECT_GT(keyed, 0);
+    EXPECT_GT(drawn, 0);
+  }
 }
 
 TEST_F(GraphWindow, ARecordingWithoutSamplesEmptiesTheGraphAtOnce) {
