@@ -297,7 +297,14 @@ void CVideoCtx::DrawIntoSurface(const _frame_t* frame, int width, int height) {
   const int wanted = bpp == kSurfaceBitsRGB565 ? AV_PIX_FMT_RGB565LE : bpp == kSurfaceBitsRGB32 ? AV_PIX_FMT_BGRA : -1;
   // The scaler writes only into a surface of the format and at least the size it was set up for.
   if (m_pSwsCtx && wanted == m_nOutFormat && m_nOutWidth <= surface->Width() && m_nOutHeight <= surface->Height()) {
-    if (IsFieldFrame(width, height)) BurnDateStamps(m_pFrame, FormatStampTime(frame->time, kStampTimeFormat));
+    if (IsFieldFrame(width, height)) {
+      std::string text = FormatStampTime(frame->time, kStampTimeFormat);
+      if (text != m_stampText || m_stampMask.width == 0) {
+        m_stampMask = RenderStampMask(text);
+        m_stampText = std::move(text);
+      }
+      BurnDateStamps(m_pFrame, m_stampMask);
+    }
     uint8_t* dst[4] = {bits, nullptr, nullptr, nullptr};
     int dstStride[4] = {pitch, 0, 0, 0};
     sws_scale(m_pSwsCtx, m_pFrame->data, m_pFrame->linesize, 0, height, dst, dstStride);

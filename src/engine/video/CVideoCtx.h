@@ -11,12 +11,14 @@
 #include <cstdint>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "engine/ffmpeg/FFCodec.h"
 #include "engine/queue/Frame.h"
 #include "engine/video/CDDS7Ctx.h"
 #include "engine/video/CDDraw7Ctx.h"
+#include "engine/video/TextMask.h"
 #include "platform/ddraw/PixelBuffer.h"
 #include "storage/threads/CMyThread.h"
 
@@ -101,6 +103,10 @@ class CVideoCtx : public CMyThread, public CDDraw7Ctx {
   std::vector<uint8_t> m_LastFrameData;  // a copy: the player's ring may reuse the frame's bytes
   // The frame number of the last fix reported since the recording was opened.
   std::optional<uint32_t> m_nLastFixFrame;
+  // The date stamp's text and its rendered mask: the text changes once a second, so the glyphs are
+  // rendered once a second and not for every field frame.
+  std::string m_stampText;
+  TextMask m_stampMask;
   uint32_t m_nCodecId = 0;
   platform::VideoView* m_hVideoWnd = nullptr;
   RECT v_rcWindow{};    // the client area as the scaler sees it (client coordinates)
