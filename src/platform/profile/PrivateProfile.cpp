@@ -36,6 +36,10 @@ int LeadingInteger(const std::string& text) {
   return static_cast<int>(negative ? -value : value);
 }
 
+// A name or value is written as part of one line: a line break in it would start lines of its own
+// (sections and keys that nobody wrote).
+bool BreaksLine(std::string_view text) { return text.find_first_of("\r\n") != std::string_view::npos; }
+
 }  // namespace
 
 std::string GetPrivateProfileString(std::string_view section, std::string_view key,
@@ -58,6 +62,7 @@ int GetPrivateProfileInt(std::string_view section, std::string_view key, int def
 
 bool WritePrivateProfileString(std::string_view section, std::optional<std::string_view> key,
                                std::optional<std::string_view> value, const std::string& path) {
+  if (BreaksLine(section) || (key && BreaksLine(*key)) || (value && BreaksLine(*value))) return false;
   ProfileFile file;
   if (!file.Load(path)) return false;
   if (!key)

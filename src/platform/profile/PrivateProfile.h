@@ -25,7 +25,8 @@ int GetPrivateProfileInt(std::string_view section, std::string_view key, int def
                          const std::string& path);
 
 // Sets key to value, creating the file and the section when needed; without a value the key is
-// removed, without a key the whole section. False when the file cannot be read or written.
+// removed, without a key the whole section. False when the file cannot be read or written, and
+// (nothing written) when the section, key or value holds a carriage return or a line feed.
 bool WritePrivateProfileString(std::string_view section, std::optional<std::string_view> key,
                                std::optional<std::string_view> value, const std::string& path);
 

@@ -10,7 +10,8 @@ class QWidget;
 
 namespace viewer {
 
-// The chosen path, or none when the person cancelled. start is the folder selected at the start.
+// The chosen path, or none when the person cancelled. start is the folder selected at the start. A
+// folder whose name holds a line break is refused with a message, as if cancelled.
 std::optional<std::string> ChooseFolder(QWidget* owner, const std::string& title, const std::string& start);
 // An existing file matching filter ("Files (*.avi)").
 std::optional<std::string> ChooseOpenFile(QWidget* owner, const std::string& filter, const std::string& start);
