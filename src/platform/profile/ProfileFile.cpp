@@ -1,5 +1,7 @@
 #include "platform/profile/ProfileFile.h"
 
+#include "platform/profile/ReplaceFile.h"
+
 #include <iconv.h>
 
 #include <cerrno>
@@ -117,13 +119,7 @@ bool ProfileFile::Save(const std::string& path) const {
   } else {
     bytes = text;
   }
-  // Rewritten in place, as the platform's own functions do, so that the file keeps its attributes
-  // (a hidden settings file on the card's FAT area stays hidden).
-  FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) return false;
-  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-  ok = (std::fflush(f) == 0) && ok;
-  return (std::fclose(f) == 0) && ok;
+  return ReplaceFileContents(path, bytes);
 }
 
 std::optional<std::pair<size_t, size_t>> ProfileFile::SectionRange(std::string_view section) const {

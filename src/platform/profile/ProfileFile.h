@@ -15,7 +15,7 @@ class ProfileFile {
  public:
   // A missing file loads as an empty one; false only when the file exists and cannot be read.
   bool Load(const std::string& path);
-  // Writes the whole file back.
+  // Writes the whole file back, whole or not at all (ReplaceFileContents).
   bool Save(const std::string& path) const;
 
   // The value of the first key of that name in the first section of that name, quotes removed;
