@@ -1,6 +1,9 @@
 #include "controls/dialog/MessageBox.h"
 
+#include <QApplication>
 #include <QMessageBox>
+#include <QThread>
+#include <functional>
 #include <mutex>
 
 #include "controls/dialog/DialogPlacement.h"
@@ -64,13 +67,13 @@ int ShowQtBox(const MessageBoxRequest& r) {
   return choices.size() == 1 ? IDOK : IDCANCEL;  // closed without a button: as Esc
 }
 
-}  // namespace
-
-int ShowMessageBox(QWidget* parent, const std::string& text, const std::string& caption, unsigned type,
-                   const platform::StopTest& stop) {
-  MessageBoxRequest request{parent, text, caption, type};
+// The question runs on the UI thread (or, with no UI thread to ask, on the caller's); the parent is
+// found there too.
+int AskForAnswer(MessageBoxRequest request, std::function<QWidget*()> parentOnUiThread,
+                 const platform::StopTest& stop) {
   auto answer = platform::AskUiThread(
-      [request] {  // a copy: the box may still be open when a stopped worker has gone
+      [request, parentOnUiThread]() mutable {  // copies: the box may still be open when a stopped worker has gone
+        if (parentOnUiThread) request.parent = parentOnUiThread();
         MessageBoxPresenter presenter;
         {
           std::lock_guard<std::mutex> guard(PresenterLock());
@@ -80,6 +83,25 @@ int ShowMessageBox(QWidget* parent, const std::string& text, const std::string& 
       },
       stop);
   return answer ? int(*answer) : IDCANCEL;
+}
+
+}  // namespace
+
+int ShowMessageBox(QWidget* parent, const std::string& text, const std::string& caption, unsigned type,
+                   const platform::StopTest& stop) {
+  return AskForAnswer(MessageBoxRequest{parent, text, caption, type}, {}, stop);
+}
+
+int ShowMessageBoxOverActiveWindow(const std::string& text, const std::string& caption, unsigned type,
+                                   const platform::StopTest& stop, std::function<QWidget*()> whenNoneActive) {
+  return AskForAnswer(MessageBoxRequest{nullptr, text, caption, type},
+                      [whenNoneActive]() -> QWidget* {
+                        // the windows are the UI thread's alone: elsewhere the box has no parent
+                        if (!qApp || QThread::currentThread() != qApp->thread()) return nullptr;
+                        QWidget* active = QApplication::activeWindow();
+                        return active || !whenNoneActive ? active : whenNoneActive();
+                      },
+                      stop);
 }
 
 void SetMessageBoxPresenter(MessageBoxPresenter presenter) {

@@ -42,6 +42,12 @@ struct MessageBoxRequest {
 int ShowMessageBox(QWidget* parent, const std::string& text, const std::string& caption, unsigned type,
                    const platform::StopTest& stop = {});
 
+// As ShowMessageBox, over the window that is active when the UI thread shows the box, else over the
+// one whenNoneActive gives there: a worker that asks reads nothing of the windows on its own thread.
+int ShowMessageBoxOverActiveWindow(const std::string& text, const std::string& caption, unsigned type,
+                                   const platform::StopTest& stop = {},
+                                   std::function<QWidget*()> whenNoneActive = {});
+
 using MessageBoxPresenter = std::function<int(const MessageBoxRequest& request)>;
 // Replaces the presenter (tests answer without a person); an empty one puts back the real boxes.
 void SetMessageBoxPresenter(MessageBoxPresenter presenter);

@@ -1,6 +1,5 @@
 #include "viewer/app/CDADADAApp.h"
 
-#include <QApplication>
 #include <filesystem>
 #include <system_error>
 
@@ -16,10 +15,10 @@ CDADADAApp theApp;
 CDADADAApp::CDADADAApp() : uiLanguage_(GetUserDefaultLangID()) {}
 
 int CDADADAApp::DoMessageBox(const std::string& prompt, unsigned type, unsigned, const platform::StopTest& stop) {
-  // without a window manager no window may be active: the box then belongs to the main window
-  QWidget* owner = QApplication::activeWindow();
-  if (!owner) owner = m_pMainWnd;
-  return controls::ShowMessageBox(owner, prompt, kMessageBoxCaption, type, stop);
+  // called by workers too (the card writer's figures box): the active window is read on the UI thread;
+  // without a window manager no window may be active, and the box then belongs to the main window
+  return controls::ShowMessageBoxOverActiveWindow(prompt, kMessageBoxCaption, type, stop,
+                                                  [this]() -> QWidget* { return m_pMainWnd; });
 }
 
 int AfxMessageBox(const std::string& text, unsigned type) { return theApp.DoMessageBox(text, type); }
