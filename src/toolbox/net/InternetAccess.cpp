@@ -2,6 +2,8 @@
 
 #include <curl/curl.h>
 
+#include <strings.h>
+
 #include <cstdlib>
 #include <memory>
 #include <mutex>
@@ -56,7 +58,7 @@ std::string EnvValue(const char* name) {
   return value ? std::string(value) : std::string();
 }
 
-bool IsHttps(const std::string& url) { return url.rfind("https://", 0) == 0; }
+bool IsHttps(const std::string& url) { return url.size() >= 8 && strncasecmp(url.c_str(), "https://", 8) == 0; }
 
 std::string ProxyVariable(const std::string& url) {
   const char* lower = IsHttps(url) ? "https_proxy" : "http_proxy";
@@ -104,7 +106,8 @@ Curl MakeRequest(const std::string& url, const std::string& proxy, const NetTime
   CURL* c = curl.get();
   curl_easy_setopt(c, CURLOPT_URL, url.c_str());
   curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  // what was asked for over https never arrives over plain http through a redirect
+  curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, IsHttps(url) ? "https" : "http,https");
   curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
   curl_easy_setopt(c, CURLOPT_MAXREDIRS, kMaxRedirects);
   curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);

@@ -30,6 +30,9 @@ constexpr uint32_t IDS_UPDATE_CAPTION = 434;
 
 // The version text as read, without the line ending the server may add.
 std::string RemoteVersionOf(const std::string& text);
+// The remote version as the question shows it: the server's control characters (line breaks too) and
+// bidirectional marks and overrides left out. The comparison with our version uses the text as read.
+std::string ShownVersionText(const std::string& remote);
 // The question shown for a remote version, in the UI language, and its caption.
 std::string BuildUpdateQuestion(const std::string& remote, const std::string& updatePage);
 std::string UpdateQuestionCaption();

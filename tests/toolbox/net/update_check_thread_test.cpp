@@ -158,3 +158,29 @@ TEST_F(UpdateCheck, AWithdrawnQuestionIsNotOffered) {
   EXPECT_FALSE(CheckUpdate(ServerAt(server.Base()), offers.Function(), NetTimeouts{}, [] { return true; }));
   EXPECT_TRUE(offers.All().empty());
 }
+
+// The server's text reaches the question without its control characters and bidirectional marks
+// and overrides, which would rearrange or break what the user reads; the question's own line breaks
+// stay, and the comparison is made with the text as the server sent it.
+TEST_F(UpdateCheck, TheQuestionShowsTheServersVersionWithoutControlOrDirectionCharacters) {
+  struct Case {
+    std::string published, shown;
+  } cases[] = {
+      {"VER:1.2.0\x1b[2J\r\n", "1.2.0[2J"},
+      {"VER:1.2\r\n\r\nURL : \nhttp://elsewhere.example/\r\n", "1.2URL : http://elsewhere.example/"},
+      {"VER:\u202Egpj.exe\u202C 1.2.0\u2066x\u2069\u200F", "gpj.exe 1.2.0x"},
+      {"VER:1.1.0\u200E", "1.1.0"},  // not our version as received: offered
+      {"VER:\u00e9\u0085t\u00e9 2\x7f\x01", "\u00e9t\u00e9 2"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shown);
+    LocalHttpServer server([&](const HttpRequest&) { return Text(c.published); });
+    Offers offers;
+    EXPECT_TRUE(CheckUpdate(ServerAt(server.Base()), offers.Function(), {}, {}));
+    ASSERT_EQ(offers.All().size(), 1u);
+    const std::string page = server.Base() + "/zuraz/dr_doruri/krb-407m/krb-407m.html";
+    EXPECT_EQ(offers.All()[0].text,
+              "Update file is available. Be sure to move to the update web site?\n\nCurrent version : 1.1.0   \u2192   "
+              "Update version : " + c.shown + "\n\n\n\n\nURL : \n" + page);
+  }
+}
