@@ -67,14 +67,12 @@ TEST(FullScreenOnScreen, TheFullScreenFittingAppliesToBothRatiosAndLeavingGivesT
     ASSERT_EQ(w.MoveToFilePos(w.m_table[size_t(row - 1)].nGroup, row, kShownFrame), 1);
     const QRect viewPlace = view->geometry();
     const QRect windowPlace = w.geometry();
-    // the view and the slider under it, on the screen
+    const QRect windowOnScreen(w.mapToGlobal(QPoint(0, 0)), w.size());
     const QRect viewOnScreen(view->mapToGlobal(QPoint(0, 0)), view->size());
-    const QRect videoPart = viewOnScreen.united(QRect(w.PositionSlider()->mapToGlobal(QPoint(0, 0)), w.PositionSlider()->size()));
-    const QImage beforeScreen = screentest::WaitForScreen([&](const QImage& shown) {
+    const QImage before = screentest::WaitForScreen([&](const QImage& shown) {
       return !PictureBox(shown.copy(viewOnScreen)).isEmpty();
-    });
-    const QImage before = beforeScreen.copy(videoPart);
-    screentest::Save(beforeScreen.copy(windowPlace), "full-screen-before-" + std::to_string(row));
+    }).copy(windowOnScreen);
+    screentest::Save(before, "full-screen-before-" + std::to_string(row));
 
     QTest::mouseDClick(view, Qt::LeftButton, {}, view->rect().center());
     guitest::ProcessPending();
@@ -103,9 +101,10 @@ TEST(FullScreenOnScreen, TheFullScreenFittingAppliesToBothRatiosAndLeavingGivesT
     EXPECT_FALSE(view->isWindow());
     EXPECT_EQ(view->geometry(), viewPlace);
     EXPECT_EQ(w.geometry(), windowPlace);
-    const QImage afterScreen = screentest::WaitForScreen([&](const QImage& i) { return i.copy(videoPart) == before; });
-    screentest::Save(afterScreen.copy(windowPlace), "full-screen-after-" + std::to_string(row));
-    EXPECT_TRUE(afterScreen.copy(videoPart) == before) << "the video and its slider do not look as before full screen";
+    const QImage after = screentest::WaitForScreen([&](const QImage& i) { return i.copy(windowOnScreen) == before; })
+                             .copy(windowOnScreen);
+    screentest::Save(after, "full-screen-after-" + std::to_string(row));
+    EXPECT_TRUE(after == before) << "the main window does not look as it did before full screen";
     ++row;
   }
 }
