@@ -13,6 +13,7 @@
 
 #include "controls/dialog/CDlgFontHelper.h"
 #include "controls/dialog/DialogPlacement.h"
+#include "controls/fonts/CaptionFit.h"
 #include "controls/dialog/MessageBox.h"
 #include "controls/dialog/Window.h"
 #include "controls/list/CColorListCtrl.h"
@@ -210,6 +211,7 @@ bool CBackUpDlg::OnInitDialog() {
     if (QWidget* w = GetDlgItem(this, id)) w->hide();
   ApplyFonts();
   if (m_main && m_main->m_bRepairMode) m_listAll->hide();
+  controls::FitCaptions(this);
   return !endAtOnce;
 }
 
@@ -287,6 +289,7 @@ void CBackUpDlg::FillList(Listing listing) {
     AddRow(r, position, repair, !repair && row.Locked() ? kImageLocked : kImagePlain);
   }
   if (listing == Listing::LockedOfGroup && !m_tableRows.empty()) m_bClearLockMarks = true;
+  controls::FitCaptions(this);
   m_bFilling = false;
 }
 

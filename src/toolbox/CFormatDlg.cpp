@@ -16,6 +16,7 @@
 #include <QTabWidget>
 
 #include "controls/dialog/CDlgFontHelper.h"
+#include "controls/fonts/CaptionFit.h"
 #include "controls/dialog/MessageBox.h"
 #include "controls/dialog/Window.h"
 #include "controls/list/CBtnListCtrl.h"
@@ -320,6 +321,7 @@ bool CFormatDlg::OnInitDialog() {
     tick(IDC_MARK_DRIVE_ASSIST, main->m_ShowDriveAssist != 0);
   }
   for (int id : kSecondMarkSet) ShowItem(id, false);
+  controls::FitCaptions(this);
   return true;
 }
 
@@ -523,6 +525,7 @@ void CFormatDlg::ApplyLanguage() {
     main->Layout().UpdateLangText();  // the button tooltips
     main->SetGridDate();
   }
+  controls::FitCaptions(this);
   RefreshControls();
 }
 

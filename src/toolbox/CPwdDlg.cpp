@@ -6,6 +6,7 @@
 
 #include "controls/dialog/DialogPlacement.h"
 #include "controls/dialog/Window.h"
+#include "controls/fonts/CaptionFit.h"
 #include "controls/message/WindowMessages.h"
 #include "controls/skin/SkinResources.h"
 #include "storage/cardwriter/UiServices.h"
@@ -51,6 +52,7 @@ CPwdDlg::CPwdDlg(QWidget* parent) : QDialog(parent) {
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
   OnInitDialog();
   controls::CentreOverOwnerOnShow(this);
+  controls::FitCaptions(this);
 }
 
 CPwdDlg::~CPwdDlg() = default;

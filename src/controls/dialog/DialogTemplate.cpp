@@ -2,6 +2,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QStyle>
+#include <QStyleOption>
 #include <QEvent>
 #include <QFontMetrics>
 #include <QGroupBox>
@@ -54,8 +56,15 @@ class OneLineComboBox : public QObject {
   }
 
  private:
+  // One line: the style's own height for the box, or more where the font's line would not fit the
+  // box's text field (the faces of the CJK and Arabic tables have taller lines than the style expects).
   static void Fit(QComboBox* box) {
-    const int line = box->sizeHint().height();
+    QStyleOptionComboBox option;
+    option.initFrom(box);
+    option.editable = box->isEditable();
+    const QRect field = box->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, box);
+    const int frame = box->height() - field.height();
+    const int line = std::max(box->sizeHint().height(), box->fontMetrics().height() + frame);
     if (box->height() > line) box->resize(box->width(), line);
   }
 };

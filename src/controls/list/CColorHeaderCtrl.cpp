@@ -2,6 +2,7 @@
 
 #include <QPainter>
 
+#include "controls/fonts/CaptionFit.h"
 #include "controls/static/FillGradientRect.h"
 
 namespace controls {
@@ -50,6 +51,11 @@ void CColorHeaderCtrl::paintSection(QPainter* painter, const QRect& rect, int lo
   painter->restore();
 }
 
+QFont CColorHeaderCtrl::SectionFont(int logicalIndex) const {
+  const QString text = model() ? model()->headerData(logicalIndex, orientation(), Qt::DisplayRole).toString() : QString();
+  return FittedFont(font(), text, QSize(sectionSize(logicalIndex) - kTextInset, height()));
+}
+
 void CColorHeaderCtrl::DrawItem(QPainter& p, const QRect& r, const QString& text) const {
   if (gradient_) {
     FillGradientRect(p, r, gradient1_, gradient2_, false);
@@ -65,7 +71,9 @@ void CColorHeaderCtrl::DrawItem(QPainter& p, const QRect& r, const QString& text
     p.drawRect(r.adjusted(0, 0, -1, -1));
   }
   p.setPen(Colour(textColour_));
-  p.drawText(r.adjusted(kTextInset, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text);
+  const QRect room = r.adjusted(kTextInset, 0, 0, 0);
+  p.setFont(FittedFont(font(), text, room.size()));
+  p.drawText(room, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text);
 }
 
 }  // namespace controls

@@ -29,6 +29,9 @@ class CColorHeaderCtrl : public QHeaderView {
   bool IsGradient() const { return gradient_; }
 
   QSize sizeHint() const override;
+  // The font an owner-drawn section's title is painted in: the header's, or a smaller size of it
+  // where the title would not fit the section.
+  QFont SectionFont(int logicalIndex) const;
 
  protected:
   void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override;

@@ -6,6 +6,7 @@
 #include <QStyledItemDelegate>
 
 #include "controls/dialog/Window.h"
+#include "controls/fonts/CaptionFit.h"
 #include "controls/message/QtMessageTarget.h"
 #include "controls/static/FillGradientRect.h"
 #include "platform/Trace.h"
@@ -20,6 +21,9 @@ constexpr int kDefaultRowHeight = 24;
 constexpr int kDefaultColumnWidth = 80;
 constexpr int kImageSize = 16;
 constexpr int kTextMargin = 3;
+
+// A fixed cell's text stands inside its one-pixel edge, a margin from either side.
+QRect FixedCellTextRect(const QRect& cell) { return cell.adjusted(1 + kTextMargin, 1, -1 - kTextMargin, -1); }
 
 QColor ColourOf(platform::COLORREF c) {
   return QColor(platform::GetRValue(c), platform::GetGValue(c), platform::GetBValue(c));
@@ -342,6 +346,11 @@ CGridCtrl::CellLook CGridCtrl::LookOf(int row, int column) const {
   return {cell->text, cell->background, cell->foreground, cell->image};
 }
 
+QFont CGridCtrl::FixedCellFont(int row, int column) const {
+  const QRect cell(0, 0, GetColumnWidth(column), GetRowHeight(row));
+  return controls::FittedFont(font(), LookOf(row, column).text, FixedCellTextRect(cell).size());
+}
+
 void CGridCtrl::DrawFixedCell(QPainter& painter, const QRect& rect, int row, int column) const {
   const CellLook look = LookOf(row, column);
   // the fill reaches one pixel further right and down, under the neighbours' first line
@@ -365,9 +374,10 @@ void CGridCtrl::DrawFixedCell(QPainter& painter, const QRect& rect, int row, int
     painter.drawLine(rect.topRight(), rect.bottomRight());
     painter.drawLine(rect.bottomRight(), rect.bottomLeft());
   }
-  QRect inner = rect.adjusted(1, 1, -1, -1);
+  const QRect text = FixedCellTextRect(rect);
   painter.setPen(ColourOf(look.foreground));
-  painter.drawText(inner.adjusted(kTextMargin, 0, -kTextMargin, 0), Qt::AlignLeft | Qt::AlignVCenter, look.text);
+  painter.setFont(controls::FittedFont(font(), look.text, text.size()));
+  painter.drawText(text, Qt::AlignLeft | Qt::AlignVCenter, look.text);
   painter.restore();
 }
 

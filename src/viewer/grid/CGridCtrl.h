@@ -121,6 +121,9 @@ class CGridCtrl : public QTableWidget {
   bool IsFixedCell(int row, int column) const { return row < fixedRows_ || column < fixedColumns_; }
   // Paints a fixed cell: the vertical gradient (or its background), the two border pens, the text.
   void DrawFixedCell(QPainter& painter, const QRect& rect, int row, int column) const;
+  // The font a fixed cell's text is painted in: the grid's, or a smaller size of it where the text
+  // would not fit the cell (the column widths are fixed, the texts are in every language).
+  QFont FixedCellFont(int row, int column) const;
   void DrawCell(QPainter& painter, const QRect& rect, int row, int column) const;
 
  protected:

@@ -18,6 +18,7 @@
 #include <filesystem>
 
 #include "controls/dialog/CDlgFontHelper.h"
+#include "controls/fonts/CaptionFit.h"
 #include "controls/dialog/MessageBox.h"
 #include "controls/dialog/Window.h"
 #include "controls/list/CColorListCtrl.h"
@@ -186,6 +187,7 @@ bool CDADADADlg::OnInitDialog() {
   update();
   FitToScreen();
   LoadOfflineMapPicture();
+  controls::FitCaptions(this);
   StartUpdateCheck();
   raise();
   return true;
@@ -442,6 +444,7 @@ void CDADADADlg::UpdateLangText() {
     m_list->headerItem()->setText(c, QString::fromStdString(GetLangString(kColumnTexts[c])));
   (void)kTextSpeed;  // the speed label comes with the GPS panel
   m_checkAll.MoveToLayout(this, m_nViewMode);
+  controls::FitCaptions(this);
   if (!PZ_IsOpen(m_pPlayer) || !m_bPasswordOK) return;
   m_nLastFileIdx = -1;
   m_list->DeleteAllItems();

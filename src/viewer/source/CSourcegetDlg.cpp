@@ -12,6 +12,7 @@
 #include "controls/dialog/DialogPlacement.h"
 #include "controls/dialog/MessageBox.h"
 #include "controls/dialog/Window.h"
+#include "controls/fonts/CaptionFit.h"
 #include "controls/message/WindowMessages.h"
 #include "engine/pz/PZ.h"
 #include "platform/DriveTable.h"
@@ -157,6 +158,7 @@ void CSourcegetDlg::OnInitDialog() {
   auto* apply = qobject_cast<QPushButton*>(GetDlgItem(this, kApplyId));
   apply->setDefault(true);
   connect(apply, &QPushButton::clicked, this, [this] { OnApply(); });
+  controls::FitCaptions(this);
 }
 
 void CSourcegetDlg::SetLangText() {

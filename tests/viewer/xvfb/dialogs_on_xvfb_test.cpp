@@ -14,9 +14,13 @@
 #include "controls/dialog/MessageBox.h"
 #include "controls/dialog/Window.h"
 #include "controls/misc/CTextProgressCtrl.h"
+#include "platform/profile/PrivateProfile.h"
+#include "toolbox/CFormatDlg.h"
 #include "toolbox/CPwdDlg.h"
 #include "viewer/app/CDADADAApp.h"
+#include "viewer/jobs/JobSession.h"
 #include "viewer/main/MainWindowSession.h"
+#include "viewer/settings/SettingsFile.h"
 #include "viewer/source/CSourcegetDlg.h"
 
 using namespace viewer;
@@ -33,6 +37,21 @@ QImage ScreenPixels(const QRect& r) {
 }
 
 QRect OnScreen(const QWidget* w) { return QRect(w->mapToGlobal(QPoint(0, 0)), w->size()); }
+
+// The rows of an image that hold ink: pixels clearly unlike the background colour given.
+std::vector<int> InkRows(const QImage& image, QRgb background) {
+  std::vector<int> rows;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) {
+      const QRgb c = image.pixel(x, y);
+      if (std::abs(qRed(c) - qRed(background)) + std::abs(qGreen(c) - qGreen(background)) +
+              std::abs(qBlue(c) - qBlue(background)) > 120) {
+        rows.push_back(y);
+        break;
+      }
+    }
+  return rows;
+}
 
 // Waits until the window is on the screen and its paints have reached the server.
 void WaitUntilShown(QWidget* w) {
@@ -166,4 +185,34 @@ TEST(OnXvfbDialogs, TheRepairBarStandsAtItsEndWhileTheDoneBoxShows) {
   const int y = bar.height() / 2;
   const QRgb fill = bar.pixel(3, y);
   for (int x : {bar.width() * 9 / 10, bar.width() - 4}) EXPECT_EQ(bar.pixel(x, y), fill) << "column " << x;
+}
+
+// The tool box's labels in Japanese: each caption's letters stand whole inside its label, clear of
+// its top and bottom edge (cut letters reach the edge row).
+TEST(OnXvfbCaptions, TheToolBoxLabelsStandWholeInJapanese) {
+  if (!OnRealScreen()) GTEST_SKIP() << "needs a real X server";
+  jobstest::JobSession s;
+  platform::WritePrivateProfileString(kSectionSystem, kKeyLanguageId, std::to_string(kLangJapanese), GetIniPath());
+  s.UseImages({});
+  CDADADADlg& w = s.Start();
+  ASSERT_EQ(theApp.GetUiLanguage(), kLangJapanese);
+  w.move(kMainWindowPlace);
+  WaitUntilShown(&w);
+  toolbox::CFormatDlg box;
+  box.OnInitDialog();
+  box.show();
+  WaitUntilShown(&box);
+  guitest::SaveScreenshot(ScreenPixels(box.frameGeometry()), "xvfb-tool-box-japanese");
+  using Ids = toolbox::CFormatDlgIds;
+  for (int id : {Ids::IDC_DRIVE_LABEL, Ids::IDC_OLD_PASSWORD_LABEL, Ids::IDC_NEW_PASSWORD_LABEL, Ids::IDC_CONFIRM_PASSWORD_LABEL}) {
+    SCOPED_TRACE(id);
+    QWidget* label = controls::GetDlgItem(&box, id);
+    ASSERT_NE(label, nullptr);
+    const QImage pixels = ScreenPixels(OnScreen(label));
+    // the captions are left-aligned and shorter than their labels: the right end is background
+    const std::vector<int> rows = InkRows(pixels, pixels.pixel(pixels.width() - 1, pixels.height() / 2));
+    ASSERT_FALSE(rows.empty()) << "no caption shows";
+    EXPECT_GT(rows.front(), 0) << "cut at the top";
+    EXPECT_LT(rows.back(), pixels.height() - 1) << "cut at the bottom";
+  }
 }
