@@ -154,6 +154,14 @@ void CColorCStatic::paintEvent(QPaintEvent*) {
     QImage::Format format =
         picture->Format() == platform::PixelFormat::RGB32 ? QImage::Format_RGB32 : QImage::Format_RGB16;
     p.drawImage(ClientOrigin(), QImage(picture->Data(), picture->Width(), picture->Height(), picture->Pitch(), format));
+    // A picture presented for the view's former size (the view entered full screen while a paused
+    // recording's seek was still on its way) is asked for again at this size, once for each size,
+    // since a paused player presents nothing more by itself.
+    const QSize client = size() - 2 * QSize(ClientOrigin().x(), ClientOrigin().y());
+    if (presentation && QSize(picture->Width(), picture->Height()) != client && client != sizeAskedAgain_) {
+      sizeAskedAgain_ = client;
+      if (owner_) owner_->RepaintVideo();
+    }
   }
 }
 

@@ -109,6 +109,7 @@ class CColorCStatic : public QWidget, public platform::VideoView {
   platform::RECT clientOnScreen_;
   platform::SIZE screenSize_;
   std::atomic<bool> presentationPending_{false};
+  QSize sizeAskedAgain_;  // the client size a picture of another size was last asked again for
   std::unique_ptr<QtMessageTarget> target_;
 };
 
