@@ -9,6 +9,8 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QHeaderView>
 #include <QTest>
 #include <QTimer>
@@ -16,6 +18,7 @@
 #include <cstdio>
 #include <ctime>
 #include <optional>
+#include <set>
 
 #include <QCheckBox>
 #include <QPushButton>
@@ -43,6 +46,19 @@ constexpr int kLastFrameShort = 10 * kFps - 1;
 constexpr unsigned kPlaySkin = 153;
 constexpr unsigned kPauseSkin = 152;
 constexpr unsigned kThumb = 347;
+// Frame 1 of each recording is blue 40 all over (red and green run along x and y).
+constexpr int kBlueFrame = 1;
+constexpr int kPictureBlue = 40;
+constexpr int kBlueSlack = 16;
+// On the 1280 x 1024 screen the full-screen view's client area is the screen less 2 pixels at each
+// edge; a 640 x 480 picture fitted to its aspect is a 4:3 band in its middle.
+const QRect kClientArea(2, 2, 1276, 1020);
+const QRect kAspectFitted(2, 34, 1276, 956);
+
+QRect PictureBox(const QImage& screen) {
+  return screentest::BoxOf(screen, [](QRgb c) { return std::abs(qBlue(c) - kPictureBlue) <= kBlueSlack; });
+}
+
 // Long enough for what a step sets off (the next recording's graph data, the player's first
 // frames, queued paints) to reach the screen.
 constexpr int kSettleMs = 600;
@@ -71,13 +87,8 @@ class Walk {
     if (w_.m_bPaused) ThumbAtTheClock(screen);
   }
 
-  // Only the screenshot: for a step where the window is covered.
-  QImage Shoot(const std::string& step) {
-    Settle();
-    const QImage screen = screentest::GrabScreen();
-    screentest::Save(screen, "walk-" + Number() + "-" + step);
-    return screen;
-  }
+  // Only the screenshot, of the whole screen: for a step where the window is covered.
+  void Keep(const QImage& screen, const std::string& step) { screentest::Save(screen, "walk-" + Number() + "-" + step); }
 
   void Click(int id) {
     controls::CVxSkinButton* button = w_.Button(id);
@@ -146,6 +157,7 @@ class Walk {
 }  // namespace
 
 TEST(PersonsWalkThrough, EveryButtonShowsItsStateAndTheHeaderIsDrawnAfterEachStep) {
+  ASSERT_EQ(QGuiApplication::primaryScreen()->size(), QSize(1280, 1024));
   viewertest::MainWindowSession s;
   s.UseImages({s.MakeCard("walk.img", kCard)});
   // the pointer away from the window: a button is hovered only where a step puts the pointer
@@ -211,10 +223,28 @@ TEST(PersonsWalkThrough, EveryButtonShowsItsStateAndTheHeaderIsDrawnAfterEachSte
   ASSERT_TRUE(w.isVisible()) << "Esc closed the window";
   walk.Check("escape");
 
+  // full screen on the frame whose blue marks the picture out from the black round it
+  ASSERT_EQ(w.MoveToFilePos(w.m_table[2].nGroup, 3, kBlueFrame), 1);
   controls::CColorCStatic* view = w.View(0);
   QTest::mouseDClick(view, Qt::LeftButton, {}, view->rect().center());
   ASSERT_TRUE(guitest::ProcessUntil([&] { return w.m_bFullScreen && view->isWindow(); }));
-  walk.Shoot("full-screen");
+  // the 640 x 480 picture fitted to its aspect, or filling the client area, by the ratio; the
+  // engine's ratio and the window's flag may stand apart, so of two toggles one changes the fitting
+  std::set<std::pair<int, int>> fittings;
+  for (int toggle = 0; toggle < 3; ++toggle) {
+    SCOPED_TRACE("full screen after " + std::to_string(toggle) + " ratio toggles");
+    if (toggle > 0) w.OnRatio();
+    const QImage shown = screentest::WaitForScreen([](const QImage& i) {
+      const QRect box = PictureBox(i);
+      return box == kAspectFitted || box == kClientArea;
+    });
+    walk.Keep(shown, "full-screen-ratio-toggled-" + std::to_string(toggle));
+    const QRect box = PictureBox(shown);
+    EXPECT_TRUE(box == kAspectFitted || box == kClientArea)
+        << "the picture stands at " << box.x() << "," << box.y() << " " << box.width() << " x " << box.height();
+    fittings.insert({box.width(), box.height()});
+  }
+  EXPECT_EQ(fittings.size(), 2u) << "the ratio toggles did not change the fitting";
   QTest::keyClick(&w, Qt::Key_Escape);
   ASSERT_TRUE(guitest::ProcessUntil([&] { return !w.m_bFullScreen && !view->isWindow(); }));
   walk.Check("back-from-full-screen");
