@@ -235,6 +235,40 @@ TEST_F(DiskFileIOTest, WriteFlushesAndReportsAFailedFlush) {
   EXPECT_EQ(full.Write("abcd", 4), -1);
 }
 
+// Transfers go to the descriptor at the kept position: what was written is read back at once, a file
+// opened to append takes every write at its end wherever the position stood, and a seek clears the end.
+TEST_F(DiskFileIOTest, WritesReadBackAtTheKeptPositionAndAppendsAtTheEnd) {
+  DiskFileIO f;
+  ASSERT_NE(f.Open(dir.File("out.bin"), "w+b"), 0);
+  EXPECT_EQ(f.Write("abcdef", 6), 6);
+  EXPECT_EQ(f.Tell(), 6);
+  EXPECT_EQ(f.Seek(2, 0), 2);
+  EXPECT_EQ(f.Write("XY", 2), 2);
+  char b[8] = {};
+  EXPECT_EQ(f.Seek(-2, 1), 2);
+  EXPECT_EQ(f.Read(b, 4), 4u);
+  EXPECT_EQ(std::string(b, 4), "XYef");
+  EXPECT_EQ(f.Read(b, 1), 0u);
+  EXPECT_NE(f.Eof(), 0);
+  EXPECT_EQ(f.Seek(0, 0), 0);
+  EXPECT_EQ(f.Eof(), 0);
+  EXPECT_EQ(f.Error(), 0);
+  f.Close();
+
+  DiskFileIO a;
+  ASSERT_NE(a.Open(dir.File("out.bin"), "ab"), 0);
+  EXPECT_EQ(a.Seek(0, 0), 0);
+  EXPECT_EQ(a.Write("gh", 2), 2);
+  EXPECT_EQ(a.Tell(), 8);
+  a.Close();
+  EXPECT_EQ(fixtures::ReadAt(dir.File("out.bin"), 0, 8), (std::vector<uint8_t>{'a', 'b', 'X', 'Y', 'e', 'f', 'g', 'h'}));
+
+  DiskFileIO readOnly;
+  ASSERT_NE(readOnly.Open(dir.File("out.bin"), "rb"), 0);
+  EXPECT_EQ(readOnly.Write("z", 1), -1);  // refused by the descriptor, and said so
+  EXPECT_NE(readOnly.Error(), 0);
+}
+
 // ---- card files ----
 
 namespace {
