@@ -569,6 +569,8 @@ class CDADADADlg : public controls::CVxSkinDialog,
   void ResumeAfterLayout();
   void ShowFrameAgain();
   void ResetAfterFailedJob();
+  void EndJobOfClosedSource();
+  int UiStateAfterJob() const;
   void OnRelayoutTimer();
   void OnGpsTimeout();
 

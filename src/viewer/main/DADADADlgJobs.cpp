@@ -359,7 +359,7 @@ bool CDADADADlg::StartGroupJob(bool, int groupCount, double total) {
 void CDADADADlg::ResetAfterJob() {
   PZ_StopJob(m_pCtrl[0]);
   m_pJobRequests.clear();
-  SetUIState(3);
+  SetUIState(UiStateAfterJob());
   for (int id : {int(IDC_OPEN), int(IDC_TOOLBOX), int(IDC_MINIMISE), int(IDC_EXIT), int(IDC_VIEW_SIZE)})
     if (QWidget* w = Button(id)) w->setEnabled(true);
   m_list->setEnabled(true);

@@ -132,6 +132,7 @@ void CDADADADlg::CloseSource() {
   }
   m_gsensorSamples.clear();
   PZ_StopJob(m_pCtrl[0]);
+  if (m_bJobRunning) EndJobOfClosedSource();
   m_strPassword.clear();
   m_strCardDrive.clear();
   m_view[0]->update();
@@ -169,8 +170,23 @@ void CDADADADlg::OnJobProgress() {
   if (m_dJobProgress <= kProgressEnd) m_progress->SetPos(int(m_dJobProgress));
 }
 
+// The source is closed while its job runs (the card pulled out): the job was stopped with it, and
+// whatever of it is still on its way must not bring back the controls of a source that has gone (nor
+// reload its list). The window's own commands, which the job took away, come back.
+void CDADADADlg::EndJobOfClosedSource() {
+  m_bJobRunning = false;
+  m_bDeleteMode = m_bUnlockMode = m_bRepairRunning = m_bKmlMode = false;
+  m_pJobRequests.clear();
+  for (int id : {int(IDC_OPEN), int(IDC_TOOLBOX), int(IDC_MINIMISE), int(IDC_EXIT), int(IDC_VIEW_SIZE)})
+    if (QWidget* w = Button(id)) w->setEnabled(true);
+}
+
+// The controls a job's end gives back: those of the loaded source, or none when the source was closed
+// while the job ran.
+int CDADADADlg::UiStateAfterJob() const { return m_nLastFileIdx >= 0 ? 3 : 2; }
+
 void CDADADADlg::ResetAfterFailedJob() {
-  SetUIState(3);
+  SetUIState(UiStateAfterJob());
   for (int id : {int(IDC_OPEN), int(IDC_TOOLBOX)})
     if (QWidget* w = Button(id)) w->setEnabled(true);
   m_list->setEnabled(true);

@@ -1,0 +1,132 @@
+// The card pulled out under the running window: from a given moment its device fails every open, read
+// and write (the raw device's fault injection). The card watch reports it, or the report comes before a
+// running job has ended; either way the window closes the source without a crash, shows no controls of
+// a source that has gone, reports a job's failure, and opens the card again once it is back.
+#include <gtest/gtest.h>
+
+#include <QTest>
+#include <QThread>
+
+#include "controls/dialog/Window.h"
+#include "controls/skin/CVxSkinButton.h"
+#include "controls/support/GuiTest.h"
+#include "engine/pz/PZ.h"
+#include "platform/RawDeviceFaults.h"
+#include "platform/TimeZone.h"
+#include "viewer/grid/CGridCtrl.h"
+#include "viewer/jobs/JobSession.h"
+
+using namespace viewer;
+using jobstest::JobSession;
+
+namespace {
+
+constexpr const char* kCheckTheCard = "Please make sure your SD Card is UNLocked !!";
+
+struct FaultsEnd {
+  ~FaultsEnd() { platform::faults::Reset(); }
+};
+
+// Serves the window for a while: a job's last messages and the card watch's report.
+void Serve(int ms) {
+  for (int waited = 0; waited < ms; waited += 10) {
+    QCoreApplication::processEvents();
+    QThread::msleep(10);
+  }
+}
+
+// What a closed source leaves: the window up, no source, no job, nothing to play, its own commands.
+void ExpectClosedAndUsable(CDADADADlg& w) {
+  EXPECT_TRUE(w.isVisible());
+  EXPECT_NE(w.m_pPlayer, nullptr);
+  EXPECT_TRUE(w.m_strCardDrive.empty());
+  EXPECT_FALSE(PZ_IsOpen(w.m_pPlayer));
+  EXPECT_FALSE(w.m_bJobRunning);
+  EXPECT_EQ(w.m_nLastFileIdx, -1);
+  EXPECT_EQ(w.Grid()->GetRowCount(), 1);
+  for (int id : {IDC_PLAY, IDC_STOP, IDC_SAVE, IDC_NEXT, IDC_PREVIOUS})
+    EXPECT_FALSE(w.Button(id)->isEnabled()) << "control " << id << " of the source that has gone";
+  for (int id : {IDC_OPEN, IDC_EXIT, IDC_MINIMISE}) EXPECT_TRUE(w.Button(id)->isEnabled()) << id;
+}
+
+// The card back: the Open command lists it again.
+void ExpectReopens(CDADADADlg& w) {
+  platform::faults::Reset();
+  viewertest::MainWindowSession::WhenModal([](QWidget* dialog) {
+    QTest::mouseClick(controls::GetDlgItem(dialog, CSourcegetDlg::kApplyId), Qt::LeftButton);
+  });
+  w.OnBnClickedOpen();
+  EXPECT_TRUE(PZ_IsOpen(w.m_pPlayer));
+  EXPECT_GE(w.m_nLastFileIdx, 0);
+  EXPECT_TRUE(w.Button(IDC_PLAY)->isEnabled());
+}
+
+// The card watch notices the card gone within a few of its probes.
+bool WatchReports(CDADADADlg& w) { return guitest::ProcessUntil([&] { return w.m_strCardDrive.empty(); }); }
+
+}  // namespace
+
+TEST(CardPulled, WhileARecordingPlays) {
+  platform::ScopedTimeZone zone("UTC0");
+  FaultsEnd faults;
+  JobSession s;
+  const std::string card = s.MakeGroupedCard("card.img", {3, 2});
+  CDADADADlg& w = s.StartOn(card);
+  ASSERT_EQ(w.m_strCardDrive, "D:\\");
+  w.OnBnClickedPlay();
+  ASSERT_TRUE(guitest::ProcessUntil([&] { return PZ_IsPlaying(w.m_pPlayer); }));
+  platform::faults::Vanish(card);
+  ASSERT_TRUE(WatchReports(w));
+  Serve(200);
+  ExpectClosedAndUsable(w);
+  EXPECT_TRUE(s.boxes.empty());
+  ExpectReopens(w);
+}
+
+// A delete stopped by the pull ends as a delete whose card could not be written: its message asks the
+// user to check the card. The removal's report may come before the job's end or after it.
+TEST(CardPulled, WhileADeleteRunsTheJobEndsWithItsFailureReported) {
+  platform::ScopedTimeZone zone("UTC0");
+  for (const bool reportFirst : {true, false}) {
+    SCOPED_TRACE(reportFirst ? "the removal reported before the job's end" : "the card watch's report");
+    FaultsEnd faults;
+    JobSession s;
+    const std::string card = s.MakeGroupedCard("card.img", {5, 5});
+    CDADADADlg& w = s.StartOn(card);
+    JobSession::MakeCurrent(w, 1);
+    JobSession::Tick(w, {0, 1});
+    w.OnDeleteGroups();
+    ASSERT_TRUE(w.m_bJobRunning);
+    platform::faults::Vanish(card);
+    if (reportFirst) w.OnCardRemoved();
+    ASSERT_TRUE(WatchReports(w));
+    Serve(1000);
+    ExpectClosedAndUsable(w);
+    ASSERT_FALSE(s.boxes.empty());
+    EXPECT_EQ(s.boxes.back(), kCheckTheCard);
+    ExpectReopens(w);
+  }
+}
+
+// A save stopped by the pull leaves no file that passes for whole and no job behind.
+TEST(CardPulled, WhileASaveRuns) {
+  platform::ScopedTimeZone zone("UTC0");
+  for (const bool reportFirst : {true, false}) {
+    SCOPED_TRACE(reportFirst ? "the removal reported before the job's end" : "the card watch's report");
+    FaultsEnd faults;
+    JobSession s;
+    const std::string card = s.MakeGroupedCard("card.img", {5, 5});
+    CDADADADlg& w = s.StartOn(card);
+    JobSession::Tick(w, {0, 1});
+    w.OnBnClickedSave();
+    ASSERT_TRUE(w.m_bJobRunning);
+    platform::faults::Vanish(card);
+    if (reportFirst) w.OnCardRemoved();
+    ASSERT_TRUE(WatchReports(w));
+    Serve(1000);
+    ExpectClosedAndUsable(w);
+    for (const std::string& file : JobSession::FilesIn(s.backupFolder))
+      EXPECT_EQ(JobSession::FramesOf(s.backupFolder + file), 100) << file << " is left looking whole";
+    ExpectReopens(w);
+  }
+}
