@@ -2,7 +2,8 @@
 # A person's session with KRBViewer on a screen of its own (Xvfb), without a sound card (SDL's
 # silent output): the sample card opens at start-up; Play, Pause, a click on the position slider,
 # Next, full screen by a double click on the video and back by Esc, the large view mode and back,
-# Exit.
+# a click on a row, Esc (which must not end the program), Exit. The bottom row's buttons and the
+# header's cells must be drawn in each screenshot of the small view mode.
 # Each step leaves a screenshot (session-NN-step.png) in the screenshot folder. The program must end
 # by itself on Exit with status 0, its threads with it.
 # Arguments: the program, mkcard, the screenshot folder, a work folder.
@@ -61,6 +62,12 @@ click $(($(width) - 75 + 8)) 8 2     # the view-size button: the large view
 shot 08-large-view
 click $(($(width) - 75 + 8)) 8 2     # and back to the small one
 shot 09-small-view
+click 300 549 2                      # the third row of the table
+xdotool mousemove --window "$window" 300 200; sleep 0.5
+shot 10-row-clicked
+xdotool key Escape; sleep 1          # outside full screen Esc does nothing
+if ! kill -0 "$pid" 2>/dev/null; then echo "Esc ended the program"; exit 1; fi
+shot 11-escape
 
 threads=$(ls "/proc/$pid/task" | wc -l)
 echo "threads before Exit: $threads" >>"$work/program.log"
@@ -82,13 +89,22 @@ SDL_AUDIODRIVER=dummy KRBVIEWER_CARD_IMAGES="$card" \
   xvfb-run -a -s "-screen 0 1600x1200x24" "$work/session.sh" "$program" "$shots" "$work" || status=$?
 cat "$work/program.log"
 for step in 01-opened 02-playing 03-paused 04-sought 05-next 06-full-screen 07-back-from-full-screen \
-            08-large-view 09-small-view; do
+            08-large-view 09-small-view 10-row-clicked 11-escape; do
   [ -s "$shots/session-$step.png" ] || { echo "no screenshot of $step"; exit 1; }
 done
 # playback, the seek and the next recording each changed what the window shows
 for pair in "01-opened 02-playing" "03-paused 04-sought" "04-sought 05-next"; do
   set -- $pair
   if cmp -s "$shots/session-$1.png" "$shots/session-$2.png"; then echo "$2 shows the same as $1"; exit 1; fi
+done
+# every button of the bottom row and every header cell of the small view mode is drawn: a blank
+# place shows only the colour of what is behind it
+here=$(dirname "$(realpath "$0")")
+places=()
+for x in 16 61 106 151 196 241 286 331 376 471 516 561 606 651 696; do places+=("$x,642,32,32"); done
+for x in 6 106 206 306 416 516 646 776; do places+=("$x,470,98,16"); done
+for step in 01-opened 03-paused 04-sought 05-next 07-back-from-full-screen 09-small-view 10-row-clicked 11-escape; do
+  python3 "$here/blank_places.py" "$shots/session-$step.png" 16 "${places[@]}" || status=1
 done
 if grep -E "terminate called|Destroyed while thread|AddressSanitizer|LeakSanitizer" "$work/program.log"; then exit 1; fi
 echo "KRBViewer ended with status $status; screenshots $shots/session-*.png"
