@@ -23,6 +23,7 @@ constexpr uint32_t kUpDownText = 232;
 constexpr int kCaptionRightOffset = 190;
 constexpr int kCaptionLeftMargin = 3;
 constexpr int kSmallestCaptionPixels = 6;
+constexpr char16_t kLeftToRightMark = 0x200E;
 
 QColor Colour(platform::COLORREF c) { return QColor(platform::GetRValue(c), platform::GetGValue(c), platform::GetBValue(c)); }
 
@@ -81,6 +82,12 @@ void CInfoView::UpdateDateAndTime() {
   timeText = LocalTime(time_t(start), "%H:%M:%S");
 }
 
+QString CInfoView::AxisCaption(const QString& label) {
+  // a left-to-right mark first: the line as a whole runs left to right, the label's words keep theirs
+  const QString lineDirection = label.isRightToLeft() ? QString(QChar(kLeftToRightMark)) : QString();
+  return lineDirection + label + "(";
+}
+
 void CInfoView::paintEvent(QPaintEvent*) {
   QImage memory(size().expandedTo(QSize(1, 1)), QImage::Format_RGB32);
   QPainter p(&memory);
@@ -107,7 +114,7 @@ void CInfoView::paintEvent(QPaintEvent*) {
                {105, kLeftRightText, "Y", 0x0000FF, yValueText},
                {125, kUpDownText, "Z", 0xFF8080, zValueText}};
   QStringList captions;
-  for (const auto& line : lines) captions << QString::fromStdString(GetLangString(line.label)) + "(";
+  for (const auto& line : lines) captions << AxisCaption(QString::fromStdString(GetLangString(line.label)));
   const QFont captionFont = CaptionFont(p.font(), captions, w - kCaptionRightOffset - kCaptionLeftMargin, &memory);
   // a smaller caption sits on the line's baseline, not on its top
   const int captionDrop = p.fontMetrics().ascent() - QFontMetrics(captionFont, &memory).ascent();

@@ -38,6 +38,12 @@ class CInfoView : public QWidget {
   QString xValueText;  // the "forward/back" line
   QString zValueText;  // the "up/down" line
 
+  // An axis line's caption: its label and the opening bracket of "( X ):". The label reads in its
+  // own language's direction; the bracket stays at its right end, by the axis letter, where the
+  // panel's fixed places put the rest of the bracket (a right-to-left label alone would carry the
+  // bracket to its far end).
+  static QString AxisCaption(const QString& label);
+
  protected:
   void paintEvent(QPaintEvent* event) override;
 

@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QFontMetrics>
+#include <QPainter>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTest>
@@ -351,4 +352,36 @@ TEST(VideoView, PicturesFromThePlayThreadAreShownWithoutAskingTheEngineAgain) {
   main.window.move(300, 60);  // the main window moving moves the view on the screen
   guitest::ProcessPending();
   EXPECT_EQ(view->ClientRectOnScreen().left, view->mapToGlobal(QPoint(0, 0)).x());
+}
+
+// The information panel's axis captions: "label(" of "label( X ):". Drawn from the left, a caption and
+// its label alone must lie on the same pixels up to the label's end: the bracket comes after the
+// label, by the axis letter, in a right-to-left table as in a left-to-right one.
+TEST(InfoView, TheAxisCaptionsBracketStandsByTheAxisLetterInEveryDirection) {
+  const QFont font("Noto Sans Arabic", 14);
+  auto draw = [&font](const QString& text) {
+    QImage image(300, 40, QImage::Format_RGB32);
+    image.fill(Qt::black);
+    QPainter p(&image);
+    p.setFont(font);
+    p.setPen(Qt::white);
+    p.drawText(QRect(0, 0, 300, 40), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, text);
+    return image;
+  };
+  for (const char* label : {"forward/back", "\xD8\xA3\xD9\x85\xD8\xA7\xD9\x85/\xD8\xAE\xD9\x84\xD9\x81"}) {
+    SCOPED_TRACE(label);
+    const QString caption = controls::CInfoView::AxisCaption(QString::fromUtf8(label));
+    ASSERT_TRUE(caption.endsWith("("));
+    const QImage whole = draw(caption), alone = draw(caption.chopped(1));
+    const int labelEnd = QFontMetrics(font).horizontalAdvance(caption.chopped(1)) - 1;
+    int firstDifference = whole.width();
+    for (int x = 0; x < whole.width() && firstDifference == whole.width(); ++x)
+      for (int y = 0; y < whole.height(); ++y)
+        if (whole.pixel(x, y) != alone.pixel(x, y)) {
+          firstDifference = x;
+          break;
+        }
+    EXPECT_GE(firstDifference, labelEnd - 1) << "the bracket stands before the label";
+    EXPECT_LT(firstDifference, whole.width()) << "no bracket drawn";
+  }
 }
