@@ -1,5 +1,6 @@
 #include "viewer/screen/SkinCellPixels.h"
 
+#include <QApplication>
 #include <QPixmap>
 #include <set>
 
@@ -15,6 +16,13 @@ constexpr int kStateCells = 4;
 constexpr int kMaskCell = 4;
 
 QRect OnScreen(const QWidget& widget) { return QRect(widget.mapToGlobal(QPoint(0, 0)), widget.size()); }
+
+// Whether another window (a tooltip, a menu, the full-screen video) stands over place.
+bool CoveredByAnotherWindow(const QRect& place, const QWidget& window) {
+  for (const QWidget* other : QApplication::topLevelWidgets())
+    if (other != &window && other->isVisible() && OnScreen(*other).intersects(place)) return true;
+  return false;
+}
 
 }  // namespace
 
@@ -58,7 +66,9 @@ std::string ButtonsNotAsTheirState(const QImage& screen, const QWidget& window, 
   const QRect windowPlace = OnScreen(window);
   for (const controls::CVxSkinButton* button : window.findChildren<controls::CVxSkinButton*>()) {
     const QRect place = OnScreen(*button);
-    if (!button->isVisible() || button->window() != &window || !windowPlace.contains(place)) continue;
+    if (!button->isVisible() || button->window() != &window || !windowPlace.contains(place) ||
+        CoveredByAnotherWindow(place, window))
+      continue;
     ++count;
     const QImage pixels = screen.copy(place);
     const int want = CellForState(*button);

@@ -24,9 +24,9 @@ double CellMatch(const QImage& shown, const controls::CVxSkinButton& button, int
 // The cell that shows under the button (the best one, when several match), or -1 when none does.
 int CellShown(const QImage& shown, const controls::CVxSkinButton& button);
 
-// The shown buttons of window (visible, inside the window) that do not show the cell of their state
-// on screen, the whole screen's pixels, one line each ("1012: shows no cell, its state calls for 0");
-// empty when every one does. shown counts the buttons looked at.
+// The shown buttons of window (visible, inside the window, under no other window) that do not show
+// the cell of their state on screen, the whole screen's pixels, one line each; empty when every one
+// does. shown counts the buttons looked at.
 std::string ButtonsNotAsTheirState(const QImage& screen, const QWidget& window, int* shown = nullptr);
 
 // Empty when the header stands on the screen as it paints itself, with something drawn in each of

@@ -76,7 +76,8 @@ class Walk {
     int shown = 0;
     const std::string buttons = screentest::ButtonsNotAsTheirState(screen, w_, &shown);
     EXPECT_TRUE(buttons.empty()) << buttons;
-    EXPECT_GE(shown, w_.m_nViewMode == 0 ? 9 : 15) << "buttons looked at";
+    // 18 in the small view, 10 in the large one, less those under a tooltip
+    EXPECT_GE(shown, w_.m_nViewMode == 0 ? 8 : 14) << "buttons looked at";
     // the large view shows no table
     if (w_.Grid()->isVisible()) {
       const std::string header = screentest::HeaderNotDrawn(screen, *w_.Grid()->horizontalHeader());
