@@ -1,5 +1,6 @@
 #include "engine/jobs/save/SaveGroupWriter.h"
 
+#include <cstdio>
 #include <cstring>
 #include <memory>
 
@@ -310,7 +311,12 @@ bool SaveGroupWriter::CloseFile() {
   whole = writer_.AVIEnc::Close() == 0 && whole;
   frameCounter_ = 0;
   fileRecordings_ = kRecordingsPerSavedFile;
-  if (whole) saved_.push_back(fileName_);
+  if (whole) {
+    saved_.push_back(fileName_);
+  } else if (std::remove(fileName_.c_str()) == 0) {
+    // its index may stand whole in front of side data that was cut: it would pass for a saved file
+    KRB_TRACE("FATSaveByGroup - %s not closed whole, removed\n", fileName_.c_str());
+  }
   return whole;
 }
 

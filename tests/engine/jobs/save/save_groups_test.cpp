@@ -249,6 +249,11 @@ TEST_F(SaveGroupsTest, AFileThatCannotBeWrittenEndsTheJobAfterTheUserIsTold) {
   EXPECT_EQ(std::count(host.events.begin(), host.events.end(), "finished"), 1);
   EXPECT_TRUE(saved.empty());
   EXPECT_FALSE(std::filesystem::exists(Out("next.avi")));
+  // the file that met the full disk keeps its frames, but neither index nor side data: nothing takes
+  // it for a whole recording
+  SavedFile full(Out("full.avi"));
+  EXPECT_EQ(full.Find("idx1"), nullptr);
+  EXPECT_EQ(full.Find("gps1"), nullptr);
 }
 
 TEST_F(SaveGroupsTest, AChunkThatWasNotWrittenFailsTheFileEvenWhenAStopCameWithIt) {
@@ -291,6 +296,9 @@ TEST_F(SaveGroupsTest, AFileClosedShortOfItsSideDataIsNoSavedFile) {
   SetLangStringProvider(nullptr);
   EXPECT_EQ(host.events, (savetest::Events{"started", "progress", "box: capacity", "finished"}));
   EXPECT_TRUE(saved.empty());
+  // its index was written whole before the side data ran out of room: it would pass for a saved
+  // file, so it is gone
+  EXPECT_FALSE(std::filesystem::exists(Out("short.avi")));
 }
 
 TEST_F(SaveGroupsTest, LaterRecordingsOfAnotherSizeTakeTheFirstRecordingsClass) {
