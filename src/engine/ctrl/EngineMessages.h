@@ -30,15 +30,18 @@ constexpr uint32_t WM_JOB_STARTED = platform::WM_USER + 7020;
 constexpr uint32_t WM_EVENT_MARK = platform::WM_USER + 7021;
 
 // WM_JOB_FAILED's codes: a job that did not run or gave up (the windows ask whether the card is
-// unlocked), and a start-up that failed.
+// unlocked), a start-up that failed, and a KML document that could not be written whole (removed
+// again; the message carries its path as a std::string payload).
 constexpr int kJobFailed = -9;
 constexpr int kJobInitFailed = -10;
+constexpr int kJobKmlNotWritten = -11;
 
 // A code in words, for traces and the command-line tools.
 constexpr const char* JobFailureText(int code) {
   switch (code) {
     case kJobFailed: return "the job did not run or gave up";
     case kJobInitFailed: return "the start-up failed";
+    case kJobKmlNotWritten: return "a KML document could not be written";
     default: return "unknown job failure";
   }
 }

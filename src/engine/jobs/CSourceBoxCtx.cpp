@@ -105,6 +105,11 @@ bool CSourceBoxCtx::Post(uint32_t message, intptr_t lParam) {
   return owner && owner->PostMessage(message, lParam);
 }
 
+bool CSourceBoxCtx::PostFileFailure(intptr_t code, const std::string& path) {
+  PZCtrl* owner = Owner();
+  return owner && owner->PostMessage(WM_JOB_FAILED, code, platform::MakePayload(path));
+}
+
 bool CSourceBoxCtx::Send(uint32_t message, intptr_t lParam) {
   PZCtrl* owner = Owner();
   return owner && owner->SendMessage(message, lParam, [this] { return IsStopRequested(); }).has_value();

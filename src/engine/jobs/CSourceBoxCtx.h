@@ -65,6 +65,8 @@ class CSourceBoxCtx : public CSourceCtx, public CStoReader {
   uint8_t* WorkBuffer() { return m_pWorkBuffer.get(); }
   // Posts through the owning controller.
   bool Post(uint32_t message, intptr_t lParam = 0);
+  // Posts WM_JOB_FAILED with code and the path of the file it concerns (a std::string payload).
+  bool PostFileFailure(intptr_t code, const std::string& path);
   // Sends through the owning controller and waits until the main window has handled it, or until the
   // job is told to stop; false when it was not handled.
   bool Send(uint32_t message, intptr_t lParam = 0);

@@ -206,7 +206,9 @@ class CDADADADlg : public controls::CVxSkinDialog,
   void EnableSideAndViews(bool on);
   void CloseSource();
   void OnJobProgress();
-  void OnJobFailed(int code);
+  // -9 and -10 end the job with their box; the KML failure names its document (file) and then ends the
+  // job as WM_JOB_FINISHED does; other codes change nothing.
+  void OnJobFailed(int code, const std::string* file = nullptr);
   void OnRepairDone();
   // The bar at its end when a job reports it is done, whatever its steps added up to.
   void ShowJobProgressEnd();

@@ -56,7 +56,7 @@ void CDADADADlg::OnEngineMessage(const platform::Message& message) {
     case WM_PLAY_TOGGLE: OnPlayPauseRequest(message.lParam); break;
     case WM_UI_ENABLE: OnEnableFileList(); break;
     case WM_UI_DISABLE: OnDisableFileList(); break;
-    case WM_JOB_FAILED: OnJobFailed(int(message.lParam)); break;
+    case WM_JOB_FAILED: OnJobFailed(int(message.lParam), message.Payload<std::string>()); break;
     case WM_REPAIR_DONE: OnRepairDone(); break;
     case WM_PLAY_POSITION: OnPlayPos(int(message.lParam)); break;
     case WM_FILE_OPENED: OnFileOpened(int(message.lParam)); break;

@@ -37,6 +37,7 @@ constexpr int kOpeningControls[] = {IDC_OPEN,     IDC_PLAY, IDC_STOP, IDC_SNAPSH
 
 constexpr uint32_t kTextCardLocked = 184;
 constexpr uint32_t kTextInitFailed = 333;
+constexpr uint32_t kTextKmlNotWritten = 475;
 constexpr uint32_t kTextRepairComplete = 336;
 constexpr int kProgressEnd = 100;
 
@@ -203,7 +204,15 @@ void CDADADADlg::ResetAfterFailedJob() {
   update();
 }
 
-void CDADADADlg::OnJobFailed(int code) {
+void CDADADADlg::OnJobFailed(int code, const std::string* file) {
+  if (code == kJobKmlNotWritten) {
+    // the documents written whole stay: the job ended, only this one is missing
+    std::string text = GetLangString(kTextKmlNotWritten);
+    if (file) text += "\n" + *file;
+    AfxMessageBox(text, controls::MB_ICONWARNING);
+    OnJobFinished();
+    return;
+  }
   if (code != kJobFailed && code != kJobInitFailed) return;
   AfxMessageBox(GetLangString(code == kJobFailed ? kTextCardLocked : kTextInitFailed), controls::MB_OK);
   ResetAfterFailedJob();

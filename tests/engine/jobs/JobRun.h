@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "engine/ctrl/EngineMessages.h"
@@ -12,7 +13,7 @@
 #include "platform/RecordingTarget.h"
 
 // Runs job over the first count requests and closes it; the ids of the messages it sent and posted,
-// in order. WM_JOB_FAILED always carries -9.
+// in order. WM_JOB_FAILED carries -9, or the KML code with the document's path.
 inline std::vector<uint32_t> RunJobToEnd(PZCtrl& ctrl, platform::RecordingTarget& window, uint32_t job,
                                          const std::vector<GroupJobRequest>& requests, uint32_t count, uint32_t option = 0) {
   window.Clear();
@@ -22,7 +23,7 @@ inline std::vector<uint32_t> RunJobToEnd(PZCtrl& ctrl, platform::RecordingTarget
   for (const platform::Message& m : window.Messages()) {
     ids.push_back(m.id);
     if (m.id == WM_JOB_FAILED) {
-      EXPECT_EQ(m.lParam, kJobFailed);
+      EXPECT_TRUE(m.lParam == kJobFailed || (m.lParam == kJobKmlNotWritten && m.Payload<std::string>())) << m.lParam;
     }
   }
   return ids;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "controls/list/CColorListCtrl.h"
 #include "controls/skin/CVxSkinButton.h"
 #include "viewer/grid/CGridCtrl.h"
@@ -81,6 +83,26 @@ TEST(GroupJobs, KmlOfATickedGroupIsAWellFormedDocument) {
   const std::string kml = s.backupFolder + "G2026-03-14-09-31-00.kml";
   EXPECT_TRUE(JobSession::WellFormed(kml));
   EXPECT_NE(JobSession::Run("cat '" + kml + "'").find("<coordinates>"), std::string::npos);
+  EXPECT_TRUE(w.isEnabled());
+}
+
+// The document cannot be made (a folder stands in its name's place): the job reports it by name, the
+// window tells the user which file is missing and ends the job as a finished one.
+TEST(GroupJobs, AKmlDocumentThatCannotBeWrittenIsNamedInABoxAndTheJobEnds) {
+  platform::ScopedTimeZone zone("UTC0");
+  JobSession s;
+  CDADADADlg& w = s.StartOn(s.MakeGroupedCard("card.img", {1, 3}));
+  JobSession::Tick(w, {1});
+  const std::string document = s.backupFolder + "G2026-03-14-09-31-00.kml";
+  std::filesystem::create_directory(document);
+  w.OnExportKml();
+  ASSERT_TRUE(JobSession::WaitForJobEnd(w));
+  EXPECT_EQ(s.boxes, std::vector<std::string>{"The KML file could not be written:\n" + document});
+  EXPECT_TRUE(std::filesystem::is_directory(document));
+  EXPECT_FALSE(w.m_bKmlMode);
+  EXPECT_FALSE(w.m_bJobRunning);
+  EXPECT_TRUE(w.m_pJobRequests.empty());
+  EXPECT_TRUE(w.Button(IDC_OPEN)->isEnabled());
   EXPECT_TRUE(w.isEnabled());
 }
 

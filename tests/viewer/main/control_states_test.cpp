@@ -11,6 +11,7 @@
 #include "controls/skin/CVxSkinButton.h"
 #include "controls/slider/CBitmapSlider.h"
 #include "controls/support/GuiTest.h"
+#include "engine/ctrl/EngineMessages.h"
 #include "viewer/grid/CGridCtrl.h"
 #include "viewer/main/MainWindowSession.h"
 
@@ -196,6 +197,19 @@ TEST(ControlStates, JobFeedbackProgressFailuresAndRepairDone) {
     EXPECT_FALSE(w.m_bJobRunning);
     EXPECT_TRUE(w.m_pJobRequests.empty());
   }
+
+  // a KML document not written: its name in the box, then the job ends as a finished one
+  s.boxes.clear();
+  w.SetUIState(7);
+  w.m_bJobRunning = true;
+  w.m_bKmlMode = true;
+  w.m_pJobRequests.assign(1, GroupJobRequest{});
+  const std::string document = "/backup/G2026-03-14-09-30-00.kml";
+  w.OnJobFailed(kJobKmlNotWritten, &document);
+  EXPECT_EQ(s.boxes, (std::vector<std::string>{"The KML file could not be written:\n" + document}));
+  EXPECT_FALSE(w.m_bJobRunning);
+  EXPECT_FALSE(w.m_bKmlMode);
+  EXPECT_TRUE(w.Button(IDC_OPEN)->isEnabled());
 
   // repair done: the box unless the caller asked for quiet, which lasts one message
   s.boxes.clear();

@@ -42,18 +42,28 @@ std::string GpsLogDocumentPath(const std::string& prefix, const GpsLogDay& day) 
   return prefix + "Gps_Log" + day.fileDay + ".kml";
 }
 
-void WriteGpsLogTracks(FileIOInstance& log, const std::vector<GPSLOG_LIST>& blocks, const std::string& prefix) {
+std::optional<std::string> WriteGpsLogTracks(FileIOInstance& log, const std::vector<GPSLOG_LIST>& blocks,
+                                             const std::string& prefix) {
   KmlDocument document;
-  std::optional<std::string> lastDay;
+  std::optional<std::string> lastDay, notWritten;
+  const auto closeDocument = [&] {
+    if (!document.IsOpen() || document.Close()) return;
+    JobTrace("CSourceBoxCtx::KMLByGPSLog - writing %s failed\n", document.Path().c_str());
+    if (!notWritten) notWritten = document.Path();
+  };
   for (const GPSLOG_LIST& block : blocks) {
     const GpsLogDay day = GpsLogDayOf(block.date);
     if (day.text != lastDay) {
       lastDay = day.text;
-      document.Close();
+      closeDocument();
       const std::string path = GpsLogDocumentPath(prefix, day);
-      if (!document.Create(path, day.text)) JobTrace("CSourceBoxCtx::KMLByGPSLog - create %s failed\n", path.c_str());
+      if (!document.Create(path, day.text)) {
+        JobTrace("CSourceBoxCtx::KMLByGPSLog - create %s failed\n", path.c_str());
+        if (!notWritten) notWritten = path;
+      }
     }
     if (document.IsOpen()) WriteBlock(log, block, document);
   }
-  document.Close();
+  closeDocument();
+  return notWritten;
 }

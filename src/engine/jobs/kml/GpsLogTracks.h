@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,8 @@ GpsLogDay GpsLogDayOf(const std::array<uint8_t, 6>& date);
 // prefix + "Gps_Log" + the day + ".kml".
 std::string GpsLogDocumentPath(const std::string& prefix, const GpsLogDay& day);
 
-// Writes the documents of the blocks from log. A document that cannot be created is passed over with a
-// trace, its day's fixes with it.
-void WriteGpsLogTracks(FileIOInstance& log, const std::vector<GPSLOG_LIST>& blocks, const std::string& prefix);
+// Writes the documents of the blocks from log. A document that cannot be created or written whole is
+// removed and passed over, its day's fixes with it: the path of the first such document, or none when
+// every document was written.
+std::optional<std::string> WriteGpsLogTracks(FileIOInstance& log, const std::vector<GPSLOG_LIST>& blocks,
+                                             const std::string& prefix);

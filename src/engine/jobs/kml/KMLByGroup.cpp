@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "engine/ctrl/EngineMessages.h"
@@ -35,6 +36,9 @@ void WriteRecordingFixes(PZCodecInstance& data, KmlDocument& document) {
 
 }  // namespace
 
+// A document not written whole is removed (KmlDocument) and passed over; the job then ends with that
+// failure in place of WM_JOB_FINISHED, naming the first such document, so that no failure reads as
+// success. The documents written whole stay, also those of a job stopped by the user.
 bool KMLByGroup(CSourceBoxCtx& context, const GroupJobRequest* requests, int32_t count) {
   context.WaitForStart("CSourceBoxCtx::KMLByGroup - Thread is not IsActive\n");
   JobSource* source = context.Source();
@@ -44,12 +48,14 @@ bool KMLByGroup(CSourceBoxCtx& context, const GroupJobRequest* requests, int32_t
   }
   context.Post(WM_JOB_PROGRESS);
   PZCodecInstance* last = nullptr;
+  std::optional<std::string> notWritten;
   for (int32_t g = 0; g < count; ++g) {
     const GroupJobRequest& request = requests[g];
     const std::string path = RequestPath(request) + ".kml";
     KmlDocument document;
     if (!document.Create(path, GroupNameText(request))) {
       JobTrace("CSourceBoxCtx::KMLByGroup - create %s failed\n", path.c_str());
+      if (!notWritten) notWritten = path;
     } else {
       for (int32_t j = 0; j < request.count; ++j) {
         const int64_t index = int64_t{request.first} + j;
@@ -65,7 +71,10 @@ bool KMLByGroup(CSourceBoxCtx& context, const GroupJobRequest* requests, int32_t
           break;
         }
       }
-      if (!document.Close()) JobTrace("CSourceBoxCtx::KMLByGroup - writing %s failed\n", path.c_str());
+      if (!document.Close()) {
+        JobTrace("CSourceBoxCtx::KMLByGroup - writing %s failed\n", path.c_str());
+        if (!notWritten) notWritten = path;
+      }
     }
     context.Post(WM_JOB_PROGRESS);
     if (context.IsStopRequested()) {
@@ -74,6 +83,9 @@ bool KMLByGroup(CSourceBoxCtx& context, const GroupJobRequest* requests, int32_t
     }
   }
   if (last) source->ReleaseSideDataCodec(last);
-  context.Post(WM_JOB_FINISHED);
+  if (notWritten)
+    context.PostFileFailure(kJobKmlNotWritten, *notWritten);
+  else
+    context.Post(WM_JOB_FINISHED);
   return true;
 }

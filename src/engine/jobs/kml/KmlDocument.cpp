@@ -1,6 +1,7 @@
 #include "engine/jobs/kml/KmlDocument.h"
 
 #include <charconv>
+#include <cstdio>
 #include <cstdint>
 
 namespace {
@@ -52,7 +53,9 @@ std::string EscapeXmlText(std::string_view text) {
 }
 
 KmlDocument::~KmlDocument() {
-  if (m_file) std::fclose(m_file);
+  if (!m_file) return;
+  std::fclose(m_file);
+  std::remove(m_path.c_str());  // never closed: its closing lines are missing
 }
 
 void KmlDocument::Line(std::string_view text) {
@@ -62,6 +65,7 @@ void KmlDocument::Line(std::string_view text) {
 
 bool KmlDocument::Create(const std::string& path, std::string_view name) {
   if (m_file) Close();
+  m_path = path;
   m_file = std::fopen(path.c_str(), "wbe");
   if (!m_file) return false;
   m_bFailed = false;
@@ -105,5 +109,7 @@ bool KmlDocument::Close() {
   Line("</kml>");
   const bool closed = std::fclose(m_file) == 0;
   m_file = nullptr;
-  return closed && !m_bFailed;
+  if (closed && !m_bFailed) return true;
+  std::remove(m_path.c_str());
+  return false;
 }

@@ -1,6 +1,8 @@
 // One KML document of a GPS track: a placemark with a style and one line string of the written fixes.
 // Lines end in CR LF, as the recorder's PC program always wrote them, and numbers are written the C
-// locale's way whatever the user's locale, so that every map program reads the same document.
+// locale's way whatever the user's locale, so that every map program reads the same document. A
+// document that was not written whole (a full disk, a failed close, one never closed) is removed: a
+// cut document would still open in a map program as a shorter track.
 #pragma once
 
 #include <cstdio>
@@ -31,13 +33,16 @@ class KmlDocument {
   bool IsOpen() const { return m_file != nullptr; }
   // One coordinate line: longitude, latitude (signed degrees) and the altitude.
   void WriteFix(double longitude, double latitude);
-  // Writes the closing lines and closes the file; false when something could not be written. Nothing
-  // when none is open.
+  // Writes the closing lines and closes the file; false when something could not be written, and the
+  // file is then removed. Nothing when none is open.
   bool Close();
+  // The path of the document created last.
+  const std::string& Path() const { return m_path; }
 
  private:
   void Line(std::string_view text);
 
   std::FILE* m_file = nullptr;
   bool m_bFailed = false;
+  std::string m_path;
 };

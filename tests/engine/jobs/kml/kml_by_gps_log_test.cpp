@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "fixtures/FileSizeLimit.h"
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -153,7 +155,44 @@ TEST_F(GpsLogTest, ADayThatComesBackReplacesItsDocument) {
   EXPECT_EQ(Points("20240116"), std::vector<std::string>{kNorthEast});
 }
 
-// Nothing to write: no log on the card, no blocks, or no folder for the documents; the job finishes.
+// The job's last message: the KML failure naming the document.
+void ExpectNotWritten(kml_test::KmlJobRig& rig, const std::string& path) {
+  const std::vector<platform::Message> messages = rig.window.Messages();
+  ASSERT_FALSE(messages.empty());
+  EXPECT_EQ(messages.back().id, WM_JOB_FAILED);
+  EXPECT_EQ(messages.back().lParam, kJobKmlNotWritten);
+  const std::string* named = messages.back().Payload<std::string>();
+  ASSERT_NE(named, nullptr);
+  EXPECT_EQ(*named, path);
+}
+
+// A document that cannot be created, or that the disk cuts short, is removed and passed over; the days
+// written whole stay, and the job reports the first document it could not write in place of its end.
+TEST_F(GpsLogTest, ADocumentNotWrittenWholeIsRemovedAndReported) {
+  const Date d15{24, 1, 15, 10, 0, 0}, d16{24, 1, 16, 9, 0, 0};
+  fixtures::GpsLogSpec log;
+  std::vector<fixtures::GpsLogRecordSpec> many(40, Fix(d16));
+  log.blocks = {Block({Fix(d15)}), Block(many)};
+  Build(log);
+  const std::vector<GPSLOG_LIST> blocks = FixBlocks();
+  ASSERT_EQ(blocks.size(), 2u);
+
+  platform::TraceCapture traces;
+  EXPECT_EQ(Export(blocks, Prefix()), std::vector<uint32_t>{WM_JOB_FAILED});  // the folder is missing
+  EXPECT_TRUE(traces.Contains("CSourceBoxCtx::KMLByGPSLog - create " + Prefix() + "Gps_Log20240115.kml failed\n"));
+  ExpectNotWritten(rig, Prefix() + "Gps_Log20240115.kml");
+
+  std::filesystem::create_directory(Prefix());
+  {
+    fixtures::FileSizeLimit limit(1024);  // one fix fits, forty do not
+    EXPECT_EQ(Export(blocks, Prefix()), std::vector<uint32_t>{WM_JOB_FAILED});
+  }
+  ExpectNotWritten(rig, Prefix() + "Gps_Log20240116.kml");
+  EXPECT_EQ(Documents(), std::vector<std::string>{"Gps_Log20240115.kml"});
+  EXPECT_EQ(Points("20240115"), std::vector<std::string>{kNorthEast});
+}
+
+// Nothing to write: no log on the card, or no blocks; the job finishes.
 TEST_F(GpsLogTest, NothingToWriteStillFinishes) {
   const Date day{24, 1, 15, 10, 0, 0};
   fixtures::GpsLogSpec log;
@@ -162,9 +201,6 @@ TEST_F(GpsLogTest, NothingToWriteStillFinishes) {
   const std::vector<GPSLOG_LIST> blocks = FixBlocks();
   ASSERT_EQ(blocks.size(), 1u);
 
-  platform::TraceCapture traces;
-  EXPECT_EQ(Export(blocks, Prefix()), std::vector<uint32_t>{WM_JOB_FINISHED});  // the folder is missing
-  EXPECT_TRUE(traces.Contains("CSourceBoxCtx::KMLByGPSLog - create " + Prefix() + "Gps_Log20240115.kml failed\n"));
   std::filesystem::create_directory(Prefix());
   EXPECT_EQ(Export({}, Prefix()), std::vector<uint32_t>{WM_JOB_FINISHED});
   EXPECT_TRUE(Documents().empty());

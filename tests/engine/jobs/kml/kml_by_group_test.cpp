@@ -7,6 +7,7 @@
 
 #include "engine/jobs/kml/KmlChecks.h"
 #include "engine/jobs/kml/KmlJobRig.h"
+#include "fixtures/FileSizeLimit.h"
 #include "platform/Trace.h"
 
 namespace {
@@ -61,15 +62,46 @@ TEST_F(KmlByGroupTest, TheGroupNameFromThePathFieldIsEscaped) {
   kml_test::ExpectReadableTrack(rig.dir.File("G.kml"));
 }
 
+const std::vector<uint32_t> kTwoGroupsOneNotWritten = {WM_JOB_PROGRESS, WM_JOB_PROGRESS, WM_JOB_PROGRESS, WM_JOB_FAILED};
+
+// The job's last message: the KML failure naming the document.
+void ExpectNotWritten(kml_test::KmlJobRig& rig, const std::string& path) {
+  const std::vector<platform::Message> messages = rig.window.Messages();
+  ASSERT_FALSE(messages.empty());
+  EXPECT_EQ(messages.back().id, WM_JOB_FAILED);
+  EXPECT_EQ(messages.back().lParam, kJobKmlNotWritten);
+  const std::string* named = messages.back().Payload<std::string>();
+  ASSERT_NE(named, nullptr);
+  EXPECT_EQ(*named, path);
+}
+
 // A document that cannot be created is passed over: its group still costs its progress message and
-// the next group is written.
-TEST_F(KmlByGroupTest, ADocumentThatCannotBeCreatedIsPassedOver) {
+// the next group is written; the job then reports the failure, naming the document, in place of its
+// end.
+TEST_F(KmlByGroupTest, ADocumentThatCannotBeCreatedIsPassedOverAndReported) {
   source.Give(0, FixA());
   source.Give(1, FixB());
   platform::TraceCapture traces;
-  EXPECT_EQ(rig.Run(AVI_EVENT_KML_BY_GROUP, {Request(0, 1, "missing/G1"), Request(1, 1, "G2")}, 2), kTwoGroups);
+  EXPECT_EQ(rig.Run(AVI_EVENT_KML_BY_GROUP, {Request(0, 1, "missing/G1"), Request(1, 1, "G2")}, 2), kTwoGroupsOneNotWritten);
   EXPECT_TRUE(traces.Contains("CSourceBoxCtx::KMLByGroup - create " + rig.dir.File("missing/G1.kml") + " failed\n"));
+  ExpectNotWritten(rig, rig.dir.File("missing/G1.kml"));
   EXPECT_EQ(kml_test::CoordinatesWritten(rig.dir.File("G2.kml")), std::vector<std::string>{"121.500000,25.330000"});
+}
+
+// The disk fills while the second group's document is written: that document is removed (a cut one
+// would open as a shorter track), the first stays whole, and the job reports the second by name.
+TEST_F(KmlByGroupTest, ADocumentCutShortByAFullDiskIsRemovedAndReported) {
+  source.Give(0, FixA());
+  std::vector<uint8_t> many;
+  for (int i = 0; i < 40; ++i) many = many + FixB();
+  source.Give(1, many);
+  {
+    fixtures::FileSizeLimit limit(1024);  // one fix fits, forty do not
+    EXPECT_EQ(rig.Run(AVI_EVENT_KML_BY_GROUP, {Request(0, 1, "G1"), Request(1, 1, "G2")}, 2), kTwoGroupsOneNotWritten);
+  }
+  ExpectNotWritten(rig, rig.dir.File("G2.kml"));
+  kml_test::ExpectReadableTrack(rig.dir.File("G1.kml"));
+  EXPECT_FALSE(std::filesystem::exists(rig.dir.File("G2.kml")));
 }
 
 TEST_F(KmlByGroupTest, NoGroupsWriteNoDocument) {

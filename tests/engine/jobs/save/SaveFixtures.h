@@ -22,6 +22,7 @@
 #include "engine/jobs/save/SaveGroupWriter.h"
 #include "engine/jobs/save/SaveJobHost.h"
 #include "fixtures/CardImageBuilder.h"
+#include "fixtures/FileSizeLimit.h"
 #include "fixtures/SparseImage.h"
 #include "fixtures/TempDir.h"
 #include "platform/TimeZone.h"
@@ -202,24 +203,6 @@ inline std::string ProbedVideo(const std::string& path, const std::string& entri
   return out;
 }
 
-// Files cannot grow past limit bytes while it lives: writes beyond fail as on a full disk.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t limit) {
-    getrlimit(RLIMIT_FSIZE, &old_);
-    previous_ = signal(SIGXFSZ, SIG_IGN);
-    rlimit l = old_;
-    l.rlim_cur = limit;
-    setrlimit(RLIMIT_FSIZE, &l);
-  }
-  ~FileSizeLimit() {
-    setrlimit(RLIMIT_FSIZE, &old_);
-    signal(SIGXFSZ, previous_);
-  }
-
- private:
-  rlimit old_{};
-  sighandler_t previous_;
-};
+using fixtures::FileSizeLimit;
 
 }  // namespace savetest
