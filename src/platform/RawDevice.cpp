@@ -106,6 +106,7 @@ std::optional<uint64_t> RawDevice::Size() {
 
 int64_t RawDevice::Transfer(void* buffer, size_t count, bool write) {
   if (fd_ < 0) return Fail(EBADF), -1;
+  faults::CountTransfer(path_);
   if (write) {
     int rule = faults::WriteFault(path_);
     if (rule > 0) return Fail(rule), -1;

@@ -14,10 +14,16 @@ struct WriteRule {
   bool shortWrite;
 };
 
+struct VanishRule {
+  std::string fragment;
+  int okTransfers;
+};
+
 struct Rules {
   std::mutex lock;
   std::vector<std::string> denied;
   std::vector<std::string> vanished;
+  std::vector<VanishRule> vanishing;
   std::vector<WriteRule> writes;
   std::vector<std::string> recorded;
   std::vector<OpenRecord> opens;
@@ -55,6 +61,26 @@ void Vanish(const std::string& pathFragment) {
   g_anyRule = true;
   std::lock_guard<std::mutex> guard(TheRules().lock);
   TheRules().vanished.push_back(pathFragment);
+}
+
+void VanishAfter(const std::string& pathFragment, int okTransfers) {
+  g_anyRule = true;
+  std::lock_guard<std::mutex> guard(TheRules().lock);
+  TheRules().vanishing.push_back({pathFragment, okTransfers});
+}
+
+void CountTransfer(const std::string& path) {
+  if (!g_anyRule) return;
+  Rules& r = TheRules();
+  std::lock_guard<std::mutex> guard(r.lock);
+  for (auto it = r.vanishing.begin(); it != r.vanishing.end();) {
+    if (!Matches(path, it->fragment) || it->okTransfers-- > 0) {
+      ++it;
+      continue;
+    }
+    r.vanished.push_back(it->fragment);
+    it = r.vanishing.erase(it);
+  }
 }
 
 void RecordOpens(const std::string& pathFragment) {
@@ -95,6 +121,7 @@ void Reset() {
   g_recordingWrites = false;
   r.denied.clear();
   r.vanished.clear();
+  r.vanishing.clear();
   r.writes.clear();
 }
 

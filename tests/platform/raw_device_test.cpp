@@ -145,6 +145,26 @@ TEST_F(RawDeviceTest, AVanishedMediumFailsEverything) {
   EXPECT_FALSE(again.Open(image, RawDevice::Access::ReadOnly));
 }
 
+// The card pulled at a given moment: the transfers before it go through (of every handle on the
+// card, counted together), every one after it fails, as does every later open.
+TEST_F(RawDeviceTest, AMediumVanishesAfterTheTransfersAllowed) {
+  RawDevice dev, second;
+  ASSERT_TRUE(dev.Open(image, RawDevice::Access::ReadWrite));
+  ASSERT_TRUE(second.Open(image, RawDevice::Access::ReadOnly));
+  faults::VanishAfter("card.img", 3);
+  std::vector<uint8_t> s(512);
+  EXPECT_EQ(dev.Read(s.data(), 512), 512);
+  EXPECT_EQ(dev.Write(s.data(), 512), 512);
+  EXPECT_EQ(second.Read(s.data(), 512), 512);
+  EXPECT_EQ(dev.Read(s.data(), 512), -1);
+  EXPECT_EQ(dev.LastError(), ENOMEDIUM);
+  EXPECT_EQ(dev.Write(s.data(), 512), -1);
+  EXPECT_EQ(second.Read(s.data(), 512), -1);
+  EXPECT_FALSE(dev.Sync());
+  RawDevice again;
+  EXPECT_FALSE(again.Open(image, RawDevice::Access::ReadOnly));
+}
+
 // What a bench replays as a format's own writes: each write where it landed in the file (the base
 // included) and as long as it really was, each sync in its place, and nothing of other devices.
 TEST_F(RawDeviceTest, RecordedWritesAndSyncsInTheirOrder) {
