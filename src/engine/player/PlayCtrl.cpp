@@ -234,7 +234,9 @@ int32_t PlayCtrl::Seek(uint32_t frame) {
 
 // Seeks the play decoder exactly, shows the frame reached and leaves the player paused. Runs where the
 // play thread does not: on the commanding thread, or on the play thread itself at the end of its loop.
-int32_t PlayCtrl::ShowStill(uint32_t frame) {
+// With onlyWithFrame, the position is announced only with a frame read to show: a frame that cannot be
+// read then leaves the picture and the position on the frame shown before.
+int32_t PlayCtrl::ShowStill(uint32_t frame, bool onlyWithFrame) {
   MediaDecoderInstance* decoder = m_pPlayDec.load();
   m_bSeekPending.store(1);
   const int32_t reached = decoder->SeekVideo(frame, 0);
@@ -243,21 +245,25 @@ int32_t PlayCtrl::ShowStill(uint32_t frame) {
     return -1;
   }
   m_nSeekFrame.store(static_cast<uint32_t>(reached));
-  uint32_t position = static_cast<uint32_t>(reached);
-  OnNotify(kPlayerPosition, &position);
-  m_bSeekPending.store(0);
   MediaFrame* shown = nullptr;
-  if (decoder->ReadNextVideo(&shown)) OnVideoFrame(shown);
+  const bool read = decoder->ReadNextVideo(&shown) != nullptr;
+  if (read || !onlyWithFrame) {
+    uint32_t position = static_cast<uint32_t>(reached);
+    OnNotify(kPlayerPosition, &position);
+  }
+  m_bSeekPending.store(0);
+  if (read) OnVideoFrame(shown);
   if (shown) decoder->FreeVideo(shown);
   m_nState.store(kPaused);
   return reached;
 }
 
 // After a stop or the end of play: frame 0 shown, paused. A seek the play loop had asked of itself is
-// of no use any more and must not swallow the rewind.
+// of no use any more and must not swallow the rewind. A frame 0 that cannot be read (the card pulled
+// while playing) is not claimed: the position stays on the last frame shown.
 void PlayCtrl::Rewind() {
   m_bSeekPending.store(0);
-  ShowStill(0);
+  ShowStill(0, true);
 }
 
 void PlayCtrl::SetSpeed(uint32_t index) {

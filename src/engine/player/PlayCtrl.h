@@ -125,7 +125,7 @@ class PlayCtrl : public TevThread<PlayCtrl>, public TevThread<int>, public TevTh
   // operations
   void CloseDecoders();
   void EndPlayThread();
-  int32_t ShowStill(uint32_t frame);
+  int32_t ShowStill(uint32_t frame, bool onlyWithFrame = false);
   void Rewind();
   bool ListPath(uint32_t index, std::string* path);
   static bool CanPace(MediaDecoderInstance* decoder);

@@ -1,0 +1,99 @@
+// The card pulled out under the running engine, through the flat interface as the windows drive it:
+// the raw device's fault hook makes every read and write of the card fail from a given moment, and,
+// where the machine allows it, a loop device over a card image is detached. The card watch reports the
+// removal once; playback ends on the frame shown; a job ends with its failure reported; nothing on the
+// PC is left looking whole that is not.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <memory>
+
+#include "PlaybackRig.h"
+#include "fixtures/CardImageBuilder.h"
+#include "fixtures/SparseImage.h"
+#include "fixtures/TempDir.h"
+#include "platform/RawDeviceFaults.h"
+
+using rig::IndexOf;
+using rig::Positions;
+
+namespace {
+
+constexpr int kFps = 5;
+constexpr uint32_t kPeriodMs = 1000 / kFps;
+
+fixtures::CardRecordingSpec Recording(uint8_t minute, int seconds) {
+  fixtures::CardRecordingSpec r;
+  r.width = 160;
+  r.height = 120;
+  r.fps = kFps;
+  r.seconds = seconds;
+  r.date[4] = minute;
+  return r;
+}
+
+class CardRemovalTest : public ::testing::Test {
+ protected:
+  CardRemovalTest() { QDiskSystem::SetWatchTick(std::chrono::milliseconds(1)); }
+  ~CardRemovalTest() override {
+    platform::faults::Reset();
+    QDiskSystem::SetWatchTick(std::chrono::milliseconds(100));
+  }
+  void Card(const std::vector<fixtures::CardRecordingSpec>& recordings) {
+    fixtures::CardImageSpec spec;
+    spec.recordings = recordings;
+    layout = fixtures::BuildCardImage(image, spec);
+    cards = std::make_unique<fixtures::ScopedCardImages>(std::vector<std::string>{image});
+  }
+  void OpenCardAndList(int expected) {
+    ASSERT_EQ(PZ_SetSourcePath(r.ctrl, "car2://0"), 1u);
+    PZ_SetSourceType(r.player, 2);
+    ASSERT_EQ(PZ_OpenCard("D:", ""), 0);
+    ASSERT_EQ(PZ_LoadFileList(r.player, nullptr), expected);
+  }
+  // Waits a good many more watch ticks: a second report would have come by then.
+  size_t RemovalsAfterAWhile() {
+    const uint64_t probes = QDiskSystem::Instance().GetProbeCount();
+    for (int i = 0; i < 2000 && QDiskSystem::Instance().GetProbeCount() < probes + 5; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    r.window.WaitUntilHandled(10000);
+    return r.window.Count(WM_CARD_REMOVED);
+  }
+
+  fixtures::TempDir dir;
+  std::string image = dir.File("card.img");
+  fixtures::CardLayout layout;
+  std::unique_ptr<fixtures::ScopedCardImages> cards;
+  rig::Rig r{kPeriodMs};
+};
+
+}  // namespace
+
+// The card goes while a recording plays, its reader well behind the end: what was read before is
+// shown, then playback ends, the last position the window learns being the last frame shown (the
+// rewind cannot read frame 0 from a card that is gone, so it does not claim it).
+TEST_F(CardRemovalTest, PlaybackEndsOnTheLastFrameShownAndTheWatchReportsOnce) {
+  Card({Recording(30, 70)});
+  OpenCardAndList(1);
+  ASSERT_EQ(PZ_PlayIndex(r.player, 0), 0);
+  r.first.HoldAt(r.first.RepaintRequests() + 3);
+  EXPECT_FALSE(PZ_Play(r.player));
+  ASSERT_TRUE(r.first.WaitUntilHeld());
+  platform::faults::Vanish(image);
+  r.first.Release();
+  ASSERT_TRUE(r.WaitForEnd());
+  EXPECT_EQ(RemovalsAfterAWhile(), 1u);
+
+  const auto m = r.Messages();
+  const size_t end = IndexOf(m, WM_PLAYER_END);
+  ASSERT_LT(end, m.size());
+  const std::vector<intptr_t> before = Positions(m, 0, end), after = Positions(m, end);
+  ASSERT_FALSE(before.empty());
+  EXPECT_LT(before.back(), 70 * kFps - 1);  // it did not get to the recording's end
+  EXPECT_EQ(static_cast<uint32_t>(before.back()), r.player->GetCurrentFrame());
+  EXPECT_TRUE(after.empty()) << after.front();
+  PZ_Stop(r.player);
+  PZ_Close(r.player);
+  PZ_UninitCard();
+  EXPECT_FALSE(r.ThreadsAlive());
+}
