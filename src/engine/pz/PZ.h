@@ -73,6 +73,9 @@ void PZ_SetSourceType(MediaPlayCtrl* player, int type);  // kSourceFiles or kSou
 int PZ_LoadFile(MediaPlayCtrl* player, const std::string& path);
 int PZ_LoadFileList(MediaPlayCtrl* player, const char* folder);  // null: the card directory
 int PZ_LoadFileListSorted(MediaPlayCtrl* player, std::vector<std::string> paths);
+// The status PZ_GetFirstFileInfo gives: 0 with a first recording, untouched for an empty list.
+// kListNotFormatted stands for a card that is not formatted; the list itself never gives it.
+constexpr int kListNotFormatted = -7;
 const PZFileInfo* PZ_GetFirstFileInfo(MediaPlayCtrl* player, int* status);
 const PZFileInfo* PZ_GetNextFileInfo(MediaPlayCtrl* player, const PZFileInfo* previous);
 void PZ_Close(MediaPlayCtrl* player);

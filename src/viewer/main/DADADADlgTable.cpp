@@ -25,7 +25,6 @@ namespace {
 
 constexpr uint32_t kTextNotFormatted = 301;
 constexpr uint32_t kTextNoVideo = 302;
-constexpr int kStatusNotFormatted = -7;
 constexpr int kWaitEndPosition = 100;
 constexpr QSize kWaitDialogSize(450, 200);
 constexpr unsigned kNormalSpeed = 4;
@@ -59,8 +58,8 @@ int CDADADADlg::BuildFileTable(TableBuildJob& job) {
   const PZFileInfo* info = nullptr;
   if (job.sourceKind == kSourceCard || job.sourceKind == kSourceList || job.sourceKind == kSourceFile)
     info = PZ_GetFirstFileInfo(m_pPlayer, &status);
-  if (status == kStatusNotFormatted || !info) {
-    job.failText = status == kStatusNotFormatted ? kTextNotFormatted : kTextNoVideo;
+  if (status == kListNotFormatted || !info) {
+    job.failText = status == kListNotFormatted ? kTextNotFormatted : kTextNoVideo;
     return 0;
   }
   FileTableBuilder builder;
