@@ -1,9 +1,11 @@
 // A person's session with the main window on a real X screen, step by step: the card opens, Play,
 // Pause, a click on the position slider, Next, Previous, fast forward, playing on into the next
 // recording, the pointer over a button and a button held down, a click on a row, Esc, full screen in
-// and out, the large view and back, a delete. After each step every shown button must show, in the
-// pixels the X server has, the cell of its skin that its state calls for (Play and Pause their own
-// skins), and the table header its sections. The card holds recordings of two lengths.
+// and out, the large view and back, a delete, a card without recordings. After each step every shown
+// button must show, in the pixels the X server has, the cell of its skin that its state calls for
+// (normal, hover, pressed, disabled; Play and Pause their own skins), the table header its sections,
+// and the position thumb must stand where the clock says; full screen must show the picture where
+// the fitting puts it. The card holds recordings of two lengths.
 // The screenshots stay in build/screenshots/walk-*.png.
 #include <gtest/gtest.h>
 
@@ -21,6 +23,7 @@
 #include <set>
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QPushButton>
 
 #include "controls/skin/CVxSkinButton.h"
@@ -28,10 +31,12 @@
 #include "controls/slider/CBitmapSlider.h"
 #include "controls/static/CColorCStatic.h"
 #include "controls/static/CInfoView.h"
+#include "controls/dialog/Window.h"
 #include "controls/list/CColorListCtrl.h"
 #include "controls/support/GuiTest.h"
 #include "toolbox/CBackUpDlg.h"
 #include "viewer/grid/CGridCtrl.h"
+#include "viewer/source/CSourcegetDlg.h"
 #include "viewer/screen/ScreenPixels.h"
 #include "viewer/screen/SkinCellPixels.h"
 
@@ -160,7 +165,7 @@ class Walk {
 TEST(PersonsWalkThrough, EveryButtonShowsItsStateAndTheHeaderIsDrawnAfterEachStep) {
   ASSERT_EQ(QGuiApplication::primaryScreen()->size(), QSize(1280, 1024));
   viewertest::MainWindowSession s;
-  s.UseImages({s.MakeCard("walk.img", kCard)});
+  s.UseImages({s.MakeCard("walk.img", kCard), s.MakeCard("empty.img", "--recordings 0")});
   // the pointer away from the window: a button is hovered only where a step puts the pointer
   QCursor::setPos(0, 0);
   CDADADADlg& w = s.Start();
@@ -275,5 +280,19 @@ TEST(PersonsWalkThrough, EveryButtonShowsItsStateAndTheHeaderIsDrawnAfterEachSte
   ASSERT_TRUE(guitest::ProcessUntil([&] { return !w.m_bJobRunning && w.Grid()->GetRowCount() == rows - 1; }));
   ASSERT_TRUE(guitest::ProcessUntil([&] { return w.Button(IDC_PLAY)->isEnabled(); }));
   walk.Check("deleted");
+
+  // Open on the second drive, a card without recordings: the playback buttons are disabled
+  viewertest::MainWindowSession::WhenModal([](QWidget* dialog) {
+    auto* drives = qobject_cast<QComboBox*>(controls::GetDlgItem(dialog, CSourcegetDlg::kDriveBoxId));
+    ASSERT_NE(drives, nullptr);
+    ASSERT_GE(drives->count(), 2);
+    drives->setCurrentIndex(1);
+    QTest::mouseClick(controls::GetDlgItem(dialog, CSourcegetDlg::kApplyId), Qt::LeftButton);
+  });
+  walk.Click(IDC_OPEN);
+  ASSERT_TRUE(guitest::ProcessUntil([&] { return !w.Button(IDC_PLAY)->isEnabled(); }));
+  EXPECT_EQ(s.boxes.back(), "Disk data error or no video data!!");
+  walk.Check("card-without-recordings");
+  EXPECT_EQ(screentest::CellForState(*w.Button(IDC_NEXT)), screentest::kCellDisabled);
   EXPECT_GE(walk.ThumbChecks(), 10);
 }
