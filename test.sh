@@ -25,6 +25,9 @@ configure_and_build() {  # dir, cmake options...
   cmake --build "$dir" -j "$JOBS"
 }
 
+step "layers: no lower layer includes a header of a higher one"
+./scripts/check_layers.sh
+
 step "build and test"
 configure_and_build build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 (cd build && ctest -j "$JOBS" --timeout 600 --output-on-failure)

@@ -21,11 +21,11 @@
 #include "controls/misc/CTextProgressCtrl.h"
 #include "controls/skin/SkinResources.h"
 #include "storage/cardwriter/UiServices.h"
+#include "toolbox/ToolBoxHost.h"
 #include "viewer/app/CDADADAApp.h"
-#include "viewer/grid/CGridCtrl.h"
-#include "viewer/jobs/GroupRequests.h"
-#include "viewer/main/CDADADADlg.h"
+#include "viewer/jobs/BackupRequests.h"
 #include "viewer/settings/SettingsFile.h"
+#include "viewer/state/ViewerState.h"
 #include "viewer/table/FileTable.h"
 
 namespace toolbox {
@@ -123,7 +123,8 @@ const DialogTemplate& CBackUpDlg::Template() {
   return t;
 }
 
-CBackUpDlg::CBackUpDlg(QWidget* parent) : controls::CVxSkinDialog(parent) {
+CBackUpDlg::CBackUpDlg(viewer::GroupJob job, viewer::ViewerState& state, ToolBoxHost& host, QWidget* parent)
+    : controls::CVxSkinDialog(parent), m_job(job), m_state(state), m_host(host) {
   CreateDialogControls(this, Template(), [this](const DialogItem& item) -> QWidget* {
     switch (item.id) {
       case IDC_LIST_VIDEO: return m_ListVideo = new CColorListCtrl(this);
@@ -141,10 +142,7 @@ CBackUpDlg::CBackUpDlg(QWidget* parent) : controls::CVxSkinDialog(parent) {
   controls::CentreOverOwnerOnShow(this);
 }
 
-CBackUpDlg::~CBackUpDlg() {
-  // a dialog that started nothing leaves no job mode behind
-  if (!m_bJobStarted && m_main) m_main->m_bDeleteMode = m_main->m_bUnlockMode = m_main->m_bKmlMode = false;
-}
+CBackUpDlg::~CBackUpDlg() = default;
 
 void CBackUpDlg::ConnectHandlers() {
   connect(m_action, &QPushButton::clicked, this, [this] { OnSaveFile(); });
@@ -166,8 +164,7 @@ int CBackUpDlg::DoModal() {
 }
 
 bool CBackUpDlg::OnInitDialog() {
-  m_main = viewer::theApp.m_pMainWnd;
-  if (m_main) m_nSourceSerial = m_main->m_nSourceSerial;
+  m_nSourceSerial = m_state.m_nSourceSerial;
   controls::CDlgFontHelper fontHelper;
   fontHelper.Apply(this, Template(), 96.0);
   m_hIcon = LoadIconResource(kProgramIcon);
@@ -195,34 +192,34 @@ bool CBackUpDlg::OnInitDialog() {
   PrepareVideoList();
 
   bool endAtOnce = false;
-  if (!m_main || m_main->m_nCurGroup == -1) {
-    if (!m_main || !m_main->m_bRepairMode)
+  if (m_state.m_nCurGroup == -1) {
+    if (!Repair())
       viewer::WindowMessageBox(this, GetLangString(kTextPleaseSelect), GetLangString(kTextWarning).c_str(),
                                MB_ICONWARNING);
     endAtOnce = true;
   }
-  if (m_main) {
-    if (m_main->m_bRepairMode) FillList(Listing::Repairable);
-    else if (m_main->m_bUnlockMode) FillList(Listing::LockedOfGroup);
-    else FillList(Listing::Group);
-  }
+  if (Repair()) FillList(Listing::Repairable);
+  else if (m_job == viewer::GroupJob::Unlock) FillList(Listing::LockedOfGroup);
+  else FillList(Listing::Group);
   if (auto* both = qobject_cast<QRadioButton*>(GetDlgItem(this, IDC_CHANNEL_BOTH))) both->setChecked(true);
   for (int id : {int(IDC_CHANNEL_1), int(IDC_CHANNEL_2), int(IDC_CHANNEL_BOTH), int(IDC_CHANNEL_BOX)})
     if (QWidget* w = GetDlgItem(this, id)) w->hide();
   ApplyFonts();
-  if (m_main && m_main->m_bRepairMode) m_listAll->hide();
+  if (Repair()) m_listAll->hide();
   controls::FitCaptions(this);
   return !endAtOnce;
 }
 
 void CBackUpDlg::SetModeTexts() {
   m_sizeText->setText(kSizeNone);
-  if (!m_main) return;
   const ModeTexts* texts = nullptr;
-  if (m_main->m_bRepairMode) texts = &kRepairTexts;
-  else if (m_main->m_bDeleteMode) texts = &kDeleteTexts;
-  else if (m_main->m_bUnlockMode) texts = &kUnlockTexts;
-  else if (m_main->m_bKmlMode) texts = &kKmlTexts;
+  switch (m_job) {
+    case viewer::GroupJob::Repair: texts = &kRepairTexts; break;
+    case viewer::GroupJob::Delete: texts = &kDeleteTexts; break;
+    case viewer::GroupJob::Unlock: texts = &kUnlockTexts; break;
+    case viewer::GroupJob::Kml: texts = &kKmlTexts; break;
+    case viewer::GroupJob::Save: break;
+  }
   if (!texts) return;
   setWindowTitle(Text(texts->caption));
   m_action->setText(Text(texts->caption));
@@ -240,18 +237,17 @@ void CBackUpDlg::PrepareVideoList() {
 }
 
 void CBackUpDlg::ApplyFonts() {
-  if (!m_main) return;
-  setFont(m_main->TextFont());
+  setFont(m_host.TextFont());
   for (int id : {int(IDC_ACTION), int(IDC_SELECT_SHOWN), int(IDC_LIST_ALL), int(IDC_CHANNEL_1), int(IDC_CHANNEL_2),
                  int(IDC_CHANNEL_BOTH), int(IDC_CHANNEL_BOX)})
-    if (QWidget* w = GetDlgItem(this, id)) w->setFont(m_main->TextFont());
-  const QFont small = m_main->Grid() ? m_main->Grid()->font() : m_main->TextFont();
+    if (QWidget* w = GetDlgItem(this, id)) w->setFont(m_host.TextFont());
+  const QFont small = m_host.GridFont();
   m_ListVideo->setFont(small);
   m_sizeText->setFont(small);
 }
 
 void CBackUpDlg::AddRow(int tableRow, int positionInGroup, bool repairLabel, int image) {
-  const viewer::GridFileInfo& row = m_main->m_table[size_t(tableRow)];
+  const viewer::GridFileInfo& row = m_state.m_table[size_t(tableRow)];
   char label[32];
   if (repairLabel) std::snprintf(label, sizeof label, "%d", row.nGroup + 1);
   else std::snprintf(label, sizeof label, "%02d-%03d", row.nGroup + 1, positionInGroup);
@@ -270,8 +266,8 @@ void CBackUpDlg::FillList(Listing listing) {
   m_ListVideo->DeleteAllItems();
   m_tableRows.clear();
   m_dSize.clear();
-  const std::vector<viewer::GridFileInfo>& table = m_main->m_table;
-  const int group = m_main->m_nCurGroup;
+  const std::vector<viewer::GridFileInfo>& table = m_state.m_table;
+  const int group = m_state.m_nCurGroup;
   int lastGroup = -1, position = 0;
   for (int r = 0; r < int(table.size()); ++r) {
     const viewer::GridFileInfo& row = table[size_t(r)];
@@ -298,7 +294,7 @@ int CBackUpDlg::TableRowOf(int listRow) const {
 }
 
 void CBackUpDlg::OnListAll() {
-  if (!m_main || m_main->m_bRepairMode) return;
+  if (Repair()) return;
   FillList(m_listAll->isChecked() ? Listing::All : Listing::Group);
 }
 
@@ -315,7 +311,7 @@ void CBackUpDlg::OnSaveAll() {
 
 void CBackUpDlg::OnItemchangedList() {
   if (m_bFilling) return;
-  const bool repair = m_main && m_main->m_bRepairMode;
+  const bool repair = Repair();
   double sum = 0;
   bool anyTicked = false;
   for (int i = 0; i < m_ListVideo->GetItemCount(); ++i) {
@@ -357,79 +353,38 @@ void CBackUpDlg::OnSelchangeFormat() {
   if (QWidget* select = GetDlgItem(this, IDC_SELECT)) select->setEnabled(m_ComboFormat->currentIndex() > 0);
 }
 
-bool CBackUpDlg::SourceClosed() const { return !m_main || m_main->m_nSourceSerial != m_nSourceSerial; }
+bool CBackUpDlg::SourceClosed() const { return m_state.m_nSourceSerial != m_nSourceSerial; }
 
 // Delete mode: a locked recording among the ticked ones is deleted only when the user agrees. The
 // question's loop may handle a card removal: the rows are looked at only while the source is open.
 bool CBackUpDlg::AskAboutLockedRows() {
   for (int i = 0; i < m_ListVideo->GetItemCount(); ++i) {
     if (SourceClosed()) return false;
-    if (!m_ListVideo->GetCheck(i) || !m_main->m_table[size_t(m_tableRows[size_t(i)])].Locked()) continue;
+    if (!m_ListVideo->GetCheck(i) || !m_state.m_table[size_t(m_tableRows[size_t(i)])].Locked()) continue;
     if (viewer::WindowMessageBox(this, GetLangString(kTextProtectedFiles), nullptr, MB_OKCANCEL) != IDOK) return false;
   }
   return !SourceClosed();
 }
 
 void CBackUpDlg::OnSaveFile() {
-  if (!m_main) return;
-  if (m_main->m_bDeleteMode && !AskAboutLockedRows()) return;
+  if (m_job == viewer::GroupJob::Delete && !AskAboutLockedRows()) return;
   if (SourceClosed()) {
     // the recordings listed are gone with their source: no request may name them
     done(QDialog::Rejected);
     return;
   }
-  std::vector<viewer::GridFileInfo>& table = m_main->m_table;
-  std::vector<GroupJobRequest>& requests = m_main->NewJobRequests(size_t(m_ListVideo->GetItemCount()));
+  std::vector<viewer::ListedRow> listed;
+  for (int i = 0; i < m_ListVideo->GetItemCount(); ++i) listed.push_back({m_tableRows[size_t(i)], m_ListVideo->GetCheck(i)});
+  std::vector<GroupJobRequest>& requests = m_host.NewJobRequests(listed.size());
   // a folder typed into the settings file may lack its separator: the name must not run into it
-  const std::string folder = viewer::WithTrailingSeparator(m_main->m_settings.folder);
-  double total = 0;
-  int count = 0;
-  std::vector<int> chosen;
-  if (m_main->m_bRepairMode) {
-    // each repairable recording is a group of its own: one request each
-    for (int i = 0; i < m_ListVideo->GetItemCount(); ++i) {
-      if (!m_ListVideo->GetCheck(i)) continue;
-      const int r = m_tableRows[size_t(i)];
-      m_main->m_strJobPath = folder + viewer::RecordingOutputName(table[size_t(r)].tStart);
-      viewer::FillRequest(requests[size_t(count)], table[size_t(r)], r, 1, m_main->m_strJobPath);
-      requests[size_t(count)].row = uint32_t(r);
-      total += double(viewer::ChainedSeconds(table[size_t(r)]));
-      ++count;
-    }
-  } else {
-    // runs of ticked recordings that follow each other in one group make one request each
-    bool previousTicked = false;
-    int previousRow = -1;
-    for (int i = 0; i < m_ListVideo->GetItemCount(); ++i) {
-      if (!m_ListVideo->GetCheck(i)) {
-        previousTicked = false;
-        continue;
-      }
-      const int r = m_tableRows[size_t(i)];
-      const viewer::GridFileInfo& row = table[size_t(r)];
-      const bool startsRequest = count == 0 || !previousTicked || row.nGroup != table[size_t(previousRow)].nGroup ||
-                                 r != previousRow + 1;
-      if (startsRequest) {
-        m_main->m_strJobPath = folder + viewer::RecordingOutputName(row.tStart);
-        viewer::FillRequest(requests[size_t(count)], row, r, 0, m_main->m_strJobPath);
-        ++count;
-      }
-      GroupJobRequest& request = requests[size_t(count - 1)];
-      request.dirIndex = row.byDirIndex;
-      request.count += 1;
-      total += double(viewer::ChainedSeconds(row));
-      chosen.push_back(r);
-      previousTicked = true;
-      previousRow = r;
-    }
-    int before = 0;
-    for (int r : chosen) before += r <= m_main->m_nReselectRow ? 1 : 0;
-    m_main->m_nReselectRow -= before;
-  }
-  if (count == 0) return;
-  const bool started = m_main->StartGroupJob(m_bClearLockMarks, count, total);
+  const std::string folder = viewer::WithTrailingSeparator(m_state.m_settings.folder);
+  const viewer::BackupPlan plan = viewer::PlanBackupRequests(m_state.m_table, listed, Repair(), folder, requests);
+  if (plan.count > 0) m_state.m_strJobPath = plan.jobPath;
+  if (!Repair()) m_state.m_nReselectRow = viewer::ReselectRowAfterDelete(plan.chosen, m_state.m_nReselectRow);
+  if (plan.count == 0) return;
+  const bool started = m_host.StartGroupJob(m_job, plan.count, plan.total);
   if (started && m_bClearLockMarks)
-    for (int r : chosen) table[size_t(r)].byTrigger = 0;
+    for (int r : plan.chosen) m_state.m_table[size_t(r)].byTrigger = 0;
   m_bJobStarted = true;
   done(QDialog::Accepted);
 }

@@ -1,8 +1,8 @@
 // The backup dialog: the user picks single recordings, instead of whole groups, for a group job. It
 // lists the recordings of the current group (or all of them, or in repair mode the repairable ones),
-// shows the size of the ticked ones, and on its action button turns them into requests in the main
-// window and starts the job there. The job, the caption and the button text follow the main window's
-// mode flags (repair, delete, unlock, KML, else save).
+// shows the size of the ticked ones, and on its action button turns them into requests in the shared
+// viewer state and starts the job through the main window's host interface. It is made for one job
+// (save, delete, unlock, KML or repair), which its caption and button text follow.
 #pragma once
 
 #include <QImage>
@@ -11,6 +11,7 @@
 
 #include "controls/dialog/DialogTemplate.h"
 #include "controls/skin/CVxSkinDialog.h"
+#include "viewer/jobs/GroupJob.h"
 
 class QCheckBox;
 class QComboBox;
@@ -23,10 +24,12 @@ class CTextProgressCtrl;
 }  // namespace controls
 
 namespace viewer {
-class CDADADADlg;
+struct ViewerState;
 }
 
 namespace toolbox {
+
+class ToolBoxHost;
 
 class CBackUpDlg : public controls::CVxSkinDialog {
   Q_OBJECT
@@ -45,7 +48,7 @@ class CBackUpDlg : public controls::CVxSkinDialog {
   };
   static const controls::DialogTemplate& Template();
 
-  explicit CBackUpDlg(QWidget* parent = nullptr);
+  CBackUpDlg(viewer::GroupJob job, viewer::ViewerState& state, ToolBoxHost& host, QWidget* parent = nullptr);
   ~CBackUpDlg() override;
 
   // Initialises the dialog and runs it modally; without a current group it ends at once with OK.
@@ -75,6 +78,7 @@ class CBackUpDlg : public controls::CVxSkinDialog {
   bool m_bAllTicked = false;
   bool m_bClearLockMarks = false;
   bool m_bJobStarted = false;
+  viewer::GroupJob Job() const { return m_job; }
 
  protected:
   // Returns false when the dialog ends at once (no current group).
@@ -94,8 +98,11 @@ class CBackUpDlg : public controls::CVxSkinDialog {
   // The source the dialog was opened for was closed since (a card removal while it is open): its rows
   // no longer name recordings of the table.
   bool SourceClosed() const;
+  bool Repair() const { return m_job == viewer::GroupJob::Repair; }
 
-  viewer::CDADADADlg* m_main = nullptr;
+  const viewer::GroupJob m_job;
+  viewer::ViewerState& m_state;
+  ToolBoxHost& m_host;
   controls::CColorListCtrl* m_ListVideo = nullptr;
   controls::CColorListCtrl* m_ListGpsLog = nullptr;
   controls::CTextProgressCtrl* m_Progress = nullptr;
@@ -107,7 +114,7 @@ class CBackUpDlg : public controls::CVxSkinDialog {
   QImage m_ImageList;
   QImage m_hIcon;
   std::vector<int> m_tableRows;  // per list row: the table row of its recording
-  unsigned m_nSourceSerial = 0;   // the main window's source when the dialog was opened
+  unsigned m_nSourceSerial = 0;   // the viewer state's source when the dialog was opened
   bool m_bFilling = false;        // the list is being filled: its changes are not the user's
 };
 

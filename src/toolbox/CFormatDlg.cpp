@@ -33,11 +33,12 @@
 #include "toolbox/core/DeviceSettingImage.h"
 #include "toolbox/core/DeviceSettingTable.h"
 #include "toolbox/gsensor/CGSensor.h"
-#include "viewer/about/VersionInfo.h"
+#include "platform/VersionInfo.h"
+#include "toolbox/ToolBoxHost.h"
 #include "viewer/app/CDADADAApp.h"
-#include "viewer/main/CDADADADlg.h"
+#include "viewer/settings/BackupFolder.h"
 #include "viewer/settings/SettingsFile.h"
-#include "viewer/source/CSourcegetDlg.h"
+#include "viewer/state/ViewerState.h"
 
 namespace toolbox {
 namespace {
@@ -130,7 +131,7 @@ QString Text(uint32_t id) { return QString::fromStdString(GetLangString(id)); }
 
 // The version label: the version, then our rights notice with the build year.
 QString VersionText() {
-  std::string version = viewer::kProductVersion;
+  std::string version = platform::kProductVersion;
   if (version.size() > 2 && version.compare(version.size() - 2, 2, ".0") == 0) version.resize(version.size() - 2);
   const char* year = &__DATE__[7];  // "Mmm dd yyyy"
   return QString("version %1\n(C) %2 KRBViewer developers")
@@ -139,8 +140,10 @@ QString VersionText() {
 
 }  // namespace
 
-CFormatDlg::CFormatDlg(QWidget* parent)
+CFormatDlg::CFormatDlg(viewer::ViewerState& state, ToolBoxHost& host, QWidget* parent)
     : QDialog(parent),
+      m_state(state),
+      m_host(host),
       target_(std::make_unique<QtMessageTarget>(this, [this](const platform::Message& m) { WindowProc(m); })) {}
 
 CFormatDlg::~CFormatDlg() {
@@ -188,7 +191,7 @@ void CFormatDlg::ConnectControls() {
       {IDC_SET_PASSWORD, &CFormatDlg::OnSetPassword}, {IDC_SET_DEVICE, &CFormatDlg::OnSetDevice},
       {IDC_SET_TIME_ZONE, &CFormatDlg::OnSetTimeZone}, {IDC_CRASH_LEVEL_APPLY, &CFormatDlg::OnApplyCrashLevel},
       {IDC_WRITE_SETTING_FILE, &CFormatDlg::OnWriteSettingFile}, {IDC_RESET_SETTINGS, &CFormatDlg::OnResetSettings},
-      {IDC_SELECT_BACKUP_FOLDER, &CFormatDlg::SelectBackupFolder}, {IDC_REPAIR, &CFormatDlg::OnRepair},
+      {IDC_SELECT_BACKUP_FOLDER, &CFormatDlg::OnSelectBackupFolder}, {IDC_REPAIR, &CFormatDlg::OnRepair},
       {IDC_ABOUT, &CFormatDlg::OnAbout}, {IDC_SHOW_MAP_WINDOW, &CFormatDlg::OnShowMapWindow},
       {IDC_MAP_DEFAULT_VISIBLE, &CFormatDlg::OnDefaultVisible}, {IDC_SHOW_GPS_INFO, &CFormatDlg::OnShowGpsInfo},
       {IDC_MAP_APPLY, &CFormatDlg::OnMapSelect}, {IDC_LANGUAGE_APPLY, &CFormatDlg::ApplyLanguage},
@@ -231,18 +234,12 @@ bool CFormatDlg::OnInitDialog() {
   if (m_progress) m_progress->SetBarColor(platform::RGB(0, 0, 255));
 
   // the saved password against the cards: the flag ends with the last usable drive's answer
-  viewer::CDADADADlg* main = Main();
-  const std::string saved = main ? main->m_strPassword : std::string();
-  {
-    viewer::STRUCT_SOURCE target;
-    viewer::CSourcegetDlg scan(main ? &main->m_source : &target);
-    scan.ScanDrives();
-    for (const viewer::STRUCT_SOURCE& drive : scan.UsableDrives()) {
-      m_bPasswordAccepted = CheckCardPassword(drive.root, saved);
-      if (m_bPasswordAccepted && saved.empty()) {
-        EnableItem(IDC_OLD_PASSWORD, false);
-        break;
-      }
+  const std::string saved = m_state.m_strPassword;
+  for (const viewer::STRUCT_SOURCE& drive : viewer::UsableDrives(viewer::EnumRemovableDrives())) {
+    m_bPasswordAccepted = viewer::CheckCardPassword(Controller(), drive.root, saved);
+    if (m_bPasswordAccepted && saved.empty()) {
+      EnableItem(IDC_OLD_PASSWORD, false);
+      break;
     }
   }
 
@@ -264,7 +261,7 @@ bool CFormatDlg::OnInitDialog() {
   if (auto* map = qobject_cast<QComboBox*>(Item(IDC_MAP_BOX))) {
     map->addItem(Text(kGoogleMap));
     map->addItem(Text(kChinaMap));
-    map->setCurrentIndex(main ? main->m_settings.mapChoice : 0);
+    map->setCurrentIndex(m_state.m_settings.mapChoice);
   }
   if (auto* autoPlay = qobject_cast<QComboBox*>(Item(IDC_AUTO_PLAY_BOX))) {
     autoPlay->addItem(Text(kAutoPlayOpen));
@@ -279,14 +276,14 @@ bool CFormatDlg::OnInitDialog() {
   auto* languages = qobject_cast<QComboBox*>(Item(IDC_LANGUAGE_BOX));
   if (languages)
     for (const viewer::LangEntry& entry : m_LangList) languages->addItem(QString::fromUtf8(entry.name));
-  if (viewer::theApp.GetUiLanguage() == 0) viewer::theApp.SetUiLanguage(viewer::GetUserDefaultLangID());
+  if (viewer::theApp.GetUiLanguage() == 0) viewer::theApp.SetUiLanguage(platform::GetUserDefaultLangID());
   int chosen = -1;
   for (size_t i = 0; i < m_LangList.size(); ++i)
     if (m_LangList[i].id == viewer::theApp.GetUiLanguage()) chosen = int(i);
   if (chosen < 0) {
-    viewer::theApp.SetUiLanguage(viewer::kLangEnglish);
+    viewer::theApp.SetUiLanguage(platform::kLangEnglish);
     for (size_t i = 0; i < m_LangList.size(); ++i)
-      if (m_LangList[i].id == viewer::kLangEnglish) chosen = int(i);
+      if (m_LangList[i].id == platform::kLangEnglish) chosen = int(i);
   }
   if (languages) languages->setCurrentIndex(chosen);
 
@@ -297,28 +294,29 @@ bool CFormatDlg::OnInitDialog() {
 
   // 800 pixels wide, centred on the main window
   resize(kWindowWidth, kWindowHeight);
-  if (main) {
-    const QRect m = main->frameGeometry();
+  {
+    const QRect m = m_host.MainWindowFrame();
     const int height = kWindowHeight + style()->pixelMetric(QStyle::PM_TitleBarHeight);
     move((m.left() + m.right() + 1) / 2 - kWindowWidth / 2, (m.top() + m.bottom() + 1) / 2 - height / 2);
   }
   ShowItem(IDC_SPARE_LABEL1, false);
 
   InitCrashLevelList();
-  if (main) {
-    setFont(main->TextFont());
+  {
+    const QFont& font = m_host.TextFont();
+    setFont(font);
     for (QWidget* w : std::initializer_list<QWidget*>{m_tab, m_crashList, m_settingList, m_driveBox})
-      if (w) w->setFont(main->TextFont());
+      if (w) w->setFont(font);
     for (int id : kMainFontControls)
-      if (QWidget* w = Item(id)) w->setFont(main->TextFont());
+      if (QWidget* w = Item(id)) w->setFont(font);
     auto tick = [this](int id, bool on) {
       if (auto* box = qobject_cast<QAbstractButton*>(Item(id))) box->setChecked(on);
     };
-    const auto& marks = main->m_CrashMarkEnable;
+    const auto& marks = m_state.m_CrashMarkEnable;
     tick(IDC_MARK_X, marks[1] || marks[2]);
     tick(IDC_MARK_Y, marks[0] != 0);
     tick(IDC_MARK_Z, marks[3] || marks[4]);
-    tick(IDC_MARK_DRIVE_ASSIST, main->m_ShowDriveAssist != 0);
+    tick(IDC_MARK_DRIVE_ASSIST, m_state.m_ShowDriveAssist != 0);
   }
   for (int id : kSecondMarkSet) ShowItem(id, false);
   controls::FitCaptions(this);
@@ -341,10 +339,8 @@ void CFormatDlg::WindowProc(const platform::Message& message) {
 
 void CFormatDlg::OnClose() {
   if (WorkerRunning()) return;
-  if (viewer::CDADADADlg* main = Main()) {
-    main->m_driveList.clear();
-    main->m_driveList.push_back(DriveText().substr(0, kMaxDriveText));
-  }
+  m_state.m_driveList.clear();
+  m_state.m_driveList.push_back(DriveText().substr(0, kMaxDriveText));
   accept();
 }
 
@@ -387,15 +383,14 @@ bool CFormatDlg::eventFilter(QObject* watched, QEvent* event) {
 void CFormatDlg::FillDriveCombo() {
   if (!m_driveBox) return;
   m_driveBox->clear();
-  viewer::CDADADADlg* main = Main();
   int selected = -1;
   for (const platform::Drive& drive : platform::DriveTable::Scan()) {
     const std::string root = viewer::DriveRoot(drive.letter);
     if (root[0] == 'A') continue;
     m_driveBox->addItem(QString::fromStdString(root));
     // the main window's card, or the first drive while it has none
-    if (!main || main->m_driveList.empty()) selected = 0;
-    else if (root == main->m_driveList.front()) selected = m_driveBox->count() - 1;
+    if (m_state.m_driveList.empty()) selected = 0;
+    else if (root == m_state.m_driveList.front()) selected = m_driveBox->count() - 1;
   }
   m_driveBox->setCurrentIndex(selected);
   ShowDriveInfo(selected);
@@ -419,8 +414,7 @@ void CFormatDlg::UpdateLangText() {
     map->clear();
     map->insertItem(0, Text(kGoogleMap));
     map->insertItem(1, Text(kChinaMap));
-    viewer::CDADADADlg* main = Main();
-    map->setCurrentIndex(main ? main->m_settings.mapChoice : 0);
+    map->setCurrentIndex(m_state.m_settings.mapChoice);
   }
   UpdatePageTexts();
   if (m_driveBox && m_driveBox->currentIndex() >= 0) ShowDriveInfo(m_driveBox->currentIndex());
@@ -440,21 +434,19 @@ void CFormatDlg::UpdatePageTexts() {
 // ---- the crash-mark boxes, map options, language, pages
 
 void CFormatDlg::OnCrashMarkSelect(int id) {
-  viewer::CDADADADlg* main = Main();
-  if (!main) return;
   const int on = IsChecked(id) ? 1 : 0;
-  const int frame = main->m_nCurFrame;
-  auto& marks = main->m_CrashMarkEnable;
+  const int frame = m_state.m_nCurFrame;
+  auto& marks = m_state.m_CrashMarkEnable;
   // "X axis" switches the Y marks and "Y axis" the X marks, as the graph draws its axes
   switch (id) {
     case IDC_MARK_X: marks[1] = marks[2] = on; break;
     case IDC_MARK_Y: marks[0] = on; break;
     case IDC_MARK_Z: marks[3] = marks[4] = on; break;
-    case IDC_MARK_DRIVE_ASSIST: main->m_ShowDriveAssist = on; break;
+    case IDC_MARK_DRIVE_ASSIST: m_state.m_ShowDriveAssist = on; break;
     default: break;
   }
   // the graph's curves follow the boxes as their marks do
-  if (CGSensor* graph = main->GSensorWindow()) {
+  if (CGSensor* graph = m_host.GSensorWindow()) {
     GSensorShared& shown = SharedGSensorState();
     if (id == IDC_MARK_X) shown.showY = on != 0;
     else if (id == IDC_MARK_Y) shown.showX = on != 0;
@@ -462,8 +454,8 @@ void CFormatDlg::OnCrashMarkSelect(int id) {
     graph->update();
   }
   // the marks are sent again and the marker and values put back on the frame shown
-  main->RefreshMapAndGSensor(false, true, false, false);
-  main->SetFramePos(frame);
+  m_host.RefreshMapAndGSensor(false, true, false, false);
+  m_host.SetFramePos(frame);
 }
 
 bool CFormatDlg::SaveMapVisible() {
@@ -479,7 +471,7 @@ void CFormatDlg::SaveShowInfo() {
   const bool on = IsChecked(IDC_SHOW_GPS_INFO);
   platform::WritePrivateProfileString(viewer::kSectionGoogleMap, viewer::kKeyShowInfo, on ? "1" : "0", ini);
   viewer::MakeSettingsFileHidden(ini);
-  if (viewer::CDADADADlg* main = Main()) main->SetShowInfo(on ? viewer::kShowInfoOn : 0);
+  m_host.SetShowInfo(on ? viewer::kShowInfoOn : 0);
 }
 
 void CFormatDlg::OnDefaultVisible() { SaveMapVisible(); }
@@ -488,14 +480,13 @@ void CFormatDlg::OnShowGpsInfo() { SaveShowInfo(); }
 
 void CFormatDlg::OnShowMapWindow() {
   SaveMapVisible();
-  if (viewer::CDADADADlg* main = Main()) main->ShowGoogleMap(viewer::kShowInfoOn);
+  m_host.ShowGoogleMap(viewer::kShowInfoOn);
   QDialog::accept();
 }
 
 void CFormatDlg::OnMapSelect() {
   auto* map = qobject_cast<QComboBox*>(Item(IDC_MAP_BOX));
-  viewer::CDADADADlg* main = Main();
-  if (map && main && map->currentIndex() >= 0) main->SetMapSelect(map->currentIndex());
+  if (map && map->currentIndex() >= 0) m_host.SetMapSelect(map->currentIndex());
 }
 
 void CFormatDlg::LoadFolderPath() {
@@ -520,11 +511,7 @@ void CFormatDlg::ApplyLanguage() {
   const int chosen = languages ? languages->currentIndex() : -1;
   if (chosen >= 0 && chosen < int(m_LangList.size())) viewer::theApp.SetUiLanguage(m_LangList[size_t(chosen)].id);
   UpdateLangText();
-  if (viewer::CDADADADlg* main = Main()) {
-    main->UpdateLangText();
-    main->Layout().UpdateLangText();  // the button tooltips
-    main->SetGridDate();
-  }
+  m_host.RefreshLanguage();
   controls::FitCaptions(this);
   RefreshControls();
 }
@@ -538,18 +525,17 @@ void CFormatDlg::RefreshControls() {
     }
 }
 
-void CFormatDlg::OnAbout() {
-  if (viewer::CDADADADlg* main = Main())
-    platform::PostMessage(TargetOf(main), viewer::WM_SYSCOMMAND, viewer::IDM_ABOUTBOX, 0);
+void CFormatDlg::OnAbout() { m_host.PostAboutBox(); }
+
+void CFormatDlg::OnRepair() { m_host.StartRepair(); }
+
+void CFormatDlg::OnSelectBackupFolder() {
+  if (std::optional<std::string> folder = viewer::SelectBackupFolder(isVisible() ? this : nullptr, m_state.m_settings))
+    ShowBackupFolder(*folder);
 }
 
-void CFormatDlg::OnRepair() {
-  viewer::CDADADADlg* main = Main();
-  if (!main) return;
-  main->m_bRepairMode = true;
-  // the main window's save command, which repairs while the flag is set
-  platform::SendMessage(TargetOf(main), WM_COMMAND, MAKEWPARAM(viewer::IDC_SAVE, BN_CLICKED), 0, {});
-  main->m_bRepairMode = false;
+void CFormatDlg::ShowBackupFolder(const std::string& folder) {
+  if (auto* edit = qobject_cast<QLineEdit*>(Item(IDC_BACKUP_FOLDER))) edit->setText(QString::fromStdString(folder));
 }
 
 void CFormatDlg::OnCrashLevelAuto() {
@@ -597,12 +583,7 @@ void CFormatDlg::ShowOthersPage(bool show) {
 
 // ---- small helpers
 
-viewer::CDADADADlg* CFormatDlg::Main() const { return viewer::theApp.m_pMainWnd; }
-
-PZCtrl* CFormatDlg::Controller() const {
-  viewer::CDADADADlg* main = Main();
-  return main ? main->FirstController() : nullptr;
-}
+PZCtrl* CFormatDlg::Controller() const { return m_host.FirstController(); }
 
 QWidget* CFormatDlg::Item(int id) const { return GetDlgItem(this, id); }
 

@@ -1,14 +1,11 @@
-// The card tool box. Other windows also use the class without showing it: its card password checks
-// and its backup-folder chooser are services that need no window (an object made without a parent and
-// never shown), which the main window calls while it opens a source or stores a folder.
-//
-// Shown (DoModal), it gathers the commands that work on the recorder card: the drive, formatting the
+// The card tool box. Made with the shared viewer state and the main window's host interface, and
+// shown (DoModal), it gathers the commands that work on the recorder card: the drive, formatting the
 // card and restoring a PC format, the speed test, firmware uploads, the password, device settings, the
 // time zone, the device-settings list and file, and the crash marks the side windows show. Its work
 // is split by concern: CFormatDlg.cpp (the window, its start-up, texts, drive box and the commands of
 // its smaller controls), CFormatDlgTemplate.cpp (template 207), CFormatDlgCard.cpp (format, remove
 // format, speed test, firmware), CFormatDlgDevice.cpp (device settings, time zone, password, crash
-// levels, the settings list and file), CFormatDlgPassword.cpp (the services).
+// levels, the settings list and file).
 #pragma once
 
 #include <QDialog>
@@ -23,6 +20,7 @@
 #include "toolbox/CFormatDlgIds.h"
 #include "toolbox/core/CardToolWorker.h"
 #include "viewer/lang/LangTable.h"
+#include "viewer/state/CardPassword.h"
 
 class PZCtrl;
 class QCheckBox;
@@ -40,13 +38,13 @@ class QtMessageTarget;
 }  // namespace controls
 
 namespace viewer {
-class CDADADADlg;
+struct ViewerState;
 }
 
 namespace toolbox {
 
-// Message 314, "Please make sure your disk is %c:\ .", with the drive text's first character.
-std::string MakeSureDiskText(const std::string& drive);
+class ToolBoxHost;
+using viewer::MakeSureDiskText;
 
 class CFormatDlg : public QDialog {
   Q_OBJECT
@@ -56,22 +54,11 @@ class CFormatDlg : public QDialog {
   static constexpr int kTemplateId = 207;
   static const controls::DialogTemplate& Template();
 
-  explicit CFormatDlg(QWidget* parent = nullptr);
+  CFormatDlg(viewer::ViewerState& state, ToolBoxHost& host, QWidget* parent = nullptr);
   ~CFormatDlg() override;
 
-  // True when the card of drive (its root text, "D:\") accepts password: no password is set on it,
-  // or the password is right (PZ_CheckPassword on the main window's first media controller gives 0).
-  bool CheckCardPassword(const std::string& drive, const std::string& password);
-  // Also true when the card cannot be reached (the check gives -1).
-  bool CheckCardPasswordLenient(const std::string& drive, const std::string& password);
-  // As CheckCardPassword, and on failure shows what went wrong (administrator rights, a card of
-  // 2 GiB or less, a wrong password, a card that cannot be reached).
-  static bool CheckCardPasswordMsg(const std::string& drive, const std::string& password);
-
-  // The folder chooser for [FolderPath] Path: on a choice the folder is stored (with a trailing
-  // separator), the settings file made hidden and the main window's folder read again; the main
-  // window's folder-chosen flag tells whether the user chose one.
-  void SelectBackupFolder();
+  // The backup-folder button: the folder chooser (SelectBackupFolder), and a chosen folder shown.
+  void OnSelectBackupFolder();
 
   // The window: its controls, then its start-up, then the modal loop. The result is IDOK or IDCANCEL.
   int DoModal();
@@ -166,7 +153,6 @@ class CFormatDlg : public QDialog {
   // Message boxes of the tool box: the text of a string id in the UI language, the application's caption.
   int Box(uint32_t textId, unsigned type);
   int BoxText(const std::string& text, unsigned type);
-  viewer::CDADADADlg* Main() const;
   PZCtrl* Controller() const;
   QWidget* Item(int id) const;
   void ShowItem(int id, bool show);
@@ -189,6 +175,8 @@ class CFormatDlg : public QDialog {
   void InitCrashLevelList();
   void OnCustomdrawLevel(int slider, int edit);
 
+  viewer::ViewerState& m_state;
+  ToolBoxHost& m_host;
   std::unique_ptr<controls::QtMessageTarget> target_;
   CardToolWorker m_worker;
   CardTool m_workerTool = CardTool::None;  // which command started the last worker

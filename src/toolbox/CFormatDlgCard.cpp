@@ -12,7 +12,7 @@
 #include "storage/cardwriter/UiServices.h"
 #include "toolbox/CFormatDlg.h"
 #include "toolbox/core/FirmwareImage.h"
-#include "viewer/main/CDADADADlg.h"
+#include "toolbox/ToolBoxHost.h"
 #include "viewer/settings/FolderChooser.h"
 
 // The data resources live in a static library: registered by hand, once, before the first read
@@ -138,8 +138,7 @@ void CFormatDlg::OnFormatFinished(intptr_t outcome) {
   m_pWorkerParam.reset();
   OnClose();
   // the card is in a new or unknown state: the program ends, through the main window's Exit
-  if (viewer::CDADADADlg* main = Main())
-    platform::SendMessage(TargetOf(main), WM_COMMAND, MAKEWPARAM(viewer::IDC_EXIT, BN_CLICKED), 0, {});
+  m_host.ExitAfterFormat();
 }
 
 void CFormatDlg::OnSpeedTestFinished(intptr_t result) {

@@ -1,6 +1,6 @@
 // The tool box's commands on the card's settings: device settings, time zone and password in the
 // settings sector, the device-settings file on the card, and the crash-mark thresholds it keeps in
-// the main window. They run on the UI thread and call the card synchronously.
+// the shared viewer state. They run on the UI thread and call the card synchronously.
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
@@ -18,7 +18,8 @@
 #include "toolbox/core/CardRootFile.h"
 #include "toolbox/core/DeviceSettingTable.h"
 #include "toolbox/gsensor/CGSensor.h"
-#include "viewer/main/CDADADADlg.h"
+#include "toolbox/ToolBoxHost.h"
+#include "viewer/state/ViewerState.h"
 
 namespace toolbox {
 namespace {
@@ -96,12 +97,9 @@ void CFormatDlg::OnSetPassword() {
     return;
   }
   // the card is let go before its password changes, whatever comes of it
-  viewer::CDADADADlg* main = Main();
-  if (main) {
-    main->m_bBusy = true;
-    main->CloseSource();
-    main->m_bBusy = false;
-  }
+  m_state.m_bBusy = true;
+  m_host.CloseSource();
+  m_state.m_bBusy = false;
   if (newPassword != confirm) {
     Box(kPasswordsDiffer, MB_ICONINFORMATION);
     return;
@@ -112,7 +110,7 @@ void CFormatDlg::OnSetPassword() {
   }
   const std::string drive = DriveText();
   SaveMapVisible();
-  if (main && !main->CheckPasswordText(newPassword)) {
+  if (!viewer::CheckPasswordText(newPassword)) {
     newEdit->clear();
     confirmEdit->clear();
     return;
@@ -124,7 +122,7 @@ void CFormatDlg::OnSetPassword() {
       QDialog::accept();
       PZ_StopJob(Controller());
       // the card is opened again, with its new password
-      if (main) main->OnBnClickedOpen();
+      m_host.OnBnClickedOpen();
       break;
     case kCardNotReachable:
     case kCardWriteFailed: BoxText(MakeSureDiskText(drive), MB_ICONWARNING); break;
@@ -139,8 +137,7 @@ void CFormatDlg::OnSetPassword() {
 
 void CFormatDlg::InitCrashLevelList() {
   if (!m_crashList) return;
-  viewer::CDADADADlg* main = Main();
-  if (main) m_crashList->setFont(main->TextFont());
+  m_crashList->setFont(m_host.TextFont());
   if (m_tab) {
     const QRect place = m_crashList->geometry();
     m_crashList->setParent(m_tab);
@@ -150,37 +147,35 @@ void CFormatDlg::InitCrashLevelList() {
   for (uint32_t id : kListTitles) titles.push_back(QString::fromStdString(GetLangString(id)));
   for (uint32_t id : kListRows) rows.push_back(QString::fromStdString(GetLangString(id)));
   m_crashList->Init(titles, rows, &IsUserLockPointRow, &AcceptRowClick);
-  if (!main) return;
   for (int row = 0; row < int(std::size(kListRows)); ++row) {
-    m_crashList->SetCheck(row, main->m_CrashMarkEnable[size_t(row)]);
+    m_crashList->SetCheck(row, m_state.m_CrashMarkEnable[size_t(row)]);
     if (row != kUserLockPointRow) m_crashList->SetEditText(row, QString::asprintf("%.2f",
-    main->m_CrashLevel[size_t(row)]));
+    m_state.m_CrashLevel[size_t(row)]));
   }
 }
 
 void CFormatDlg::OnApplyCrashLevel() {
-  viewer::CDADADADlg* main = Main();
-  if (!main || !m_crashList) return;
+  if (!m_crashList) return;
   for (int row = 0; row < int(std::size(kListRows)); ++row) {
     const double value = LeadingNumber(m_crashList->GetEditText(row));
     // a threshold is more than 0 and at most 2 G: nothing at or below 0 (a text that is no number
     // reads as 0) is taken
     if (row != kUserLockPointRow && (value > kMaxThreshold || value <= 0)) {
-      m_crashList->SetEditText(row, QString::asprintf("%1.2f", main->m_CrashLevel[size_t(row)]));
+      m_crashList->SetEditText(row, QString::asprintf("%1.2f", m_state.m_CrashLevel[size_t(row)]));
       Box(kInvalidValue, MB_ICONERROR);
       return;
     }
-    main->m_CrashLevel[size_t(row)] = value;
-    main->m_CrashMarkEnable[size_t(row)] = m_crashList->GetCheck(row);
+    m_state.m_CrashLevel[size_t(row)] = value;
+    m_state.m_CrashMarkEnable[size_t(row)] = m_crashList->GetCheck(row);
   }
-  main->m_CrashLevelAuto = IsChecked(IDC_CRASH_LEVEL_AUTO) ? 1 : 0;
-  main->m_ShowLockPoint = 1;
-  main->m_ShowDriveAssist = IsChecked(IDC_SHOW_DRIVE_ASSIST_POINT) ? 1 : 0;
+  m_state.m_CrashLevelAuto = IsChecked(IDC_CRASH_LEVEL_AUTO) ? 1 : 0;
+  m_state.m_ShowLockPoint = 1;
+  m_state.m_ShowDriveAssist = IsChecked(IDC_SHOW_DRIVE_ASSIST_POINT) ? 1 : 0;
   // the map's marks cleared, the group's GPS and acceleration data read again, the track redrawn
   QApplication::setOverrideCursor(Qt::WaitCursor);
-  main->RefreshMapAndGSensor(false, true, true, true);
+  m_host.RefreshMapAndGSensor(false, true, true, true);
   QApplication::restoreOverrideCursor();
-  if (CGSensor* graph = main->GSensorWindow()) graph->update();
+  if (CGSensor* graph = m_host.GSensorWindow()) graph->update();
 }
 
 void CFormatDlg::OnWriteSettingFile() { WriteDeviceSettingFile(); }

@@ -10,8 +10,6 @@
 #include "controls/message/WindowMessages.h"
 #include "controls/skin/SkinResources.h"
 #include "storage/cardwriter/UiServices.h"
-#include "viewer/app/CDADADAApp.h"
-#include "viewer/main/CDADADADlg.h"
 
 namespace toolbox {
 namespace {
@@ -41,7 +39,7 @@ const DialogTemplate& CPwdDlg::Template() {
   return t;
 }
 
-CPwdDlg::CPwdDlg(QWidget* parent) : QDialog(parent) {
+CPwdDlg::CPwdDlg(const QFont& font, QWidget* parent) : QDialog(parent), m_font(font) {
   CreateDialogControls(this, Template());
   m_editPassword = qobject_cast<QLineEdit*>(GetDlgItem(this, kPasswordId));
   if (auto* ok = qobject_cast<QPushButton*>(GetDlgItem(this, IDOK))) {
@@ -60,10 +58,8 @@ CPwdDlg::~CPwdDlg() = default;
 void CPwdDlg::OnInitDialog() {
   m_hIcon = LoadIconResource(kPromptIcon).scaled(kIconPixels, kIconPixels, Qt::KeepAspectRatio,
                                                  Qt::SmoothTransformation);
-  if (viewer::CDADADADlg* main = viewer::theApp.m_pMainWnd) {
-    setFont(main->TextFont());
-    if (m_editPassword) m_editPassword->setFont(main->TextFont());
-  }
+  setFont(m_font);
+  if (m_editPassword) m_editPassword->setFont(m_font);
   setWindowTitle(QString::fromStdString(GetLangString(kCaptionText)));
   if (m_editPassword) m_editPassword->setFocus();
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QFont>
 #include <QImage>
 #include <string>
 
@@ -21,7 +22,8 @@ class CPwdDlg : public QDialog {
   static constexpr int kPasswordId = 1025;
   static const controls::DialogTemplate& Template();
 
-  explicit CPwdDlg(QWidget* parent = nullptr);
+  // font: the main window's text font, which the prompt's texts take.
+  explicit CPwdDlg(const QFont& font, QWidget* parent = nullptr);
   ~CPwdDlg() override;
 
   std::string m_strPassword;  // the typed password after IDOK
@@ -33,6 +35,7 @@ class CPwdDlg : public QDialog {
   void OnInitDialog();
   void OnBnClickedOk();
 
+  QFont m_font;
   QLineEdit* m_editPassword = nullptr;
   QImage m_hIcon;
 };

@@ -14,7 +14,7 @@ controls::CSettingCtrl::TextCallback UiTextCallback() {
 }
 
 std::optional<std::vector<uint8_t>> BuildDeviceSettingImage(const controls::CSettingCtrl& list, ImageBuildError* error) {
-  std::vector<controls::sSETTINGVALUE> rows;
+  std::vector<sSETTINGVALUE> rows;
   for (int r = 0; r < list.GetItemCount(); ++r) rows.push_back(list.GetRowValue(r));
   return BuildDeviceSettingImage(rows, GetDeviceSettingImageSize(), error);
 }

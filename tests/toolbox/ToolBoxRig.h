@@ -1,6 +1,7 @@
-// The tool box's GUI tests: a main window that holds a media controller (as the tool box finds it, not
-// initialised further), the program's string tables in a chosen UI language, card images through the
-// drive table, and the message boxes answered and recorded instead of shown.
+// The tool box's GUI tests: a viewer state and a host standing in for the main window (which holds the
+// media controller, as the tool box finds it, not initialised further), the program's string tables
+// in a chosen UI language, card images through the drive table, and the message boxes answered and
+// recorded instead of shown.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -23,8 +24,9 @@
 #include "storage/cardwriter/UiServices.h"
 #include "toolbox/CFormatDlg.h"
 #include "toolbox/core/ToolBoxCards.h"
+#include "toolbox/hosts/FakeToolBoxHost.h"
 #include "viewer/app/CDADADAApp.h"
-#include "viewer/main/CDADADADlg.h"
+#include "viewer/state/ViewerState.h"
 
 namespace toolboxtest {
 
@@ -36,43 +38,27 @@ struct ShownBox {
 
 class ToolBoxRig {
  public:
-  explicit ToolBoxRig(viewer::LANGID language = viewer::kLangEnglish) {
+  explicit ToolBoxRig(platform::LANGID language = platform::kLangEnglish) {
     viewer::InstallUiServices();
     viewer::theApp.SetUiLanguage(language);
-    main.m_pCtrl[0] = PZ_CreateCtrl();
-    viewer::theApp.m_pMainWnd = &main;
     controls::SetMessageBoxPresenter([this](const controls::MessageBoxRequest& r) {
       boxes.push_back({r.text, r.caption, r.type});
       if (onBox) onBox(boxes.back());
-      return (r.type & controls::MB_TYPEMASK) == controls::MB_YESNO ? answer : controls::IDOK;
+      const unsigned buttons = r.type & controls::MB_TYPEMASK;
+      if (buttons == controls::MB_YESNO) return answer;
+      return buttons == controls::MB_OKCANCEL ? okCancelAnswer : controls::IDOK;
     });
   }
   ~ToolBoxRig() {
     controls::SetMessageBoxPresenter(nullptr);
     SetLangStringProvider(nullptr);
     SetInformationMessageProvider(nullptr);
-    viewer::theApp.m_pMainWnd = nullptr;
-    if (!initialised_) {
-      PZ_DestroyCtrl(main.m_pCtrl[0]);
-      main.m_pCtrl[0] = nullptr;
-    }
-  }
-
-  // The main window's own start-up (its controller, player and the start-up card scan), for the
-  // commands that close or open its source; the cards must be there first.
-  void InitMainWindow() {
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    PZ_DestroyCtrl(main.m_pCtrl[0]);
-    main.m_pCtrl[0] = nullptr;
-    initialised_ = true;
-    main.OnInitDialog();
-    guitest::ProcessPending();
   }
 
   // A tool box with its window, as the main window's command opens it, but not modal: the test
   // drives it and the UI thread's pending messages are handled by ProcessUntil.
   std::unique_ptr<toolbox::CFormatDlg> Open() {
-    auto box = std::make_unique<toolbox::CFormatDlg>();
+    auto box = std::make_unique<toolbox::CFormatDlg>(state, host);
     box->OnInitDialog();
     box->show();
     guitest::ProcessPending();
@@ -87,14 +73,16 @@ class ToolBoxRig {
   }
   static std::string S(uint32_t id) { return GetLangString(id); }
 
+  // The program's first media controller, as the host holds it.
+  PZCtrl* Controller() const { return host.controller; }
+
   ToolBoxCards cards;
-  viewer::CDADADADlg main;
+  viewer::ViewerState state;
+  FakeToolBoxHost host{state};
   std::vector<ShownBox> boxes;
   int answer = controls::IDYES;  // to Yes / No questions
+  int okCancelAnswer = controls::IDOK;
   std::function<void(const ShownBox&)> onBox;
-
- private:
-  bool initialised_ = false;
 };
 
 template <class T = QWidget>

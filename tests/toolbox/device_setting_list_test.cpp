@@ -41,7 +41,7 @@ void Select(CSettingCtrl& list, int group, const QString& text) {
 }
 
 struct CompiledList {
-  explicit CompiledList(viewer::LANGID language) : rig(language) {
+  explicit CompiledList(platform::LANGID language) : rig(language) {
     g_SettingTable = toolbox::CompiledSettingTable();
     list.resize(520, 400);
     list.InitList(g_SettingTable, toolbox::UiTextCallback());
@@ -58,7 +58,7 @@ struct CompiledList {
 }  // namespace
 
 TEST(DeviceSettingList, TheCompiledTableMakesTwentyTwoRowsAtTheirImageOffsets) {
-  CompiledList c(viewer::kLangEnglish);
+  CompiledList c(platform::kLangEnglish);
   ASSERT_EQ(c.list.GetItemCount(), 22) << "the vehicle type is not shown";
   EXPECT_EQ(c.list.FilteredEditCount(), 7);
   EXPECT_EQ(c.list.GetRowIndex(c.list.FindRowById(20)), 20);
@@ -73,7 +73,7 @@ TEST(DeviceSettingList, TheCompiledTableMakesTwentyTwoRowsAtTheirImageOffsets) {
 }
 
 TEST(DeviceSettingList, TheRecorderLanguageChoosesTheSoundTypesAndTheDriveAssist) {
-  CompiledList c(viewer::kLangJapanese);
+  CompiledList c(platform::kLangJapanese);
   EXPECT_EQ(c.list.topLevelItem(0)->text(0), "録画画素数");
   QComboBox* sound = c.list.RowChoice(c.list.FindRowById(11));
   ASSERT_EQ(sound->count(), 4);
@@ -92,7 +92,7 @@ TEST(DeviceSettingList, TheRecorderLanguageChoosesTheSoundTypesAndTheDriveAssist
 }
 
 TEST(DeviceSettingList, RowValuesBecomeTheImagesBytes) {
-  CompiledList c(viewer::kLangEnglish);
+  CompiledList c(platform::kLangEnglish);
   const int row3 = c.list.FindRowById(3);
   Select(c.list, 3, "12");
   std::vector<uint8_t> expected = DefaultImage();
@@ -129,7 +129,7 @@ TEST(DeviceSettingList, TheToolBoxWritesTheSettingsFileOntoTheCardAndKeepsItsIma
   rig.cards.Cards({4 * kGiB});
   const std::vector<uint8_t> pcArea = CDiskSystem::MakePcAreaTemplate();
   int error = 0;
-  ASSERT_TRUE(PZ_FormatCard(rig.main.m_pCtrl[0], "D:\\", pcArea.data(), uint32_t(pcArea.size()), nullptr, nullptr, &error));
+  ASSERT_TRUE(PZ_FormatCard(rig.Controller(), "D:\\", pcArea.data(), uint32_t(pcArea.size()), nullptr, nullptr, &error));
   auto box = rig.Open();
   // as the tool box is configured its list is empty: 49 zero bytes, then the file's name
   EXPECT_EQ(box->SettingList()->GetItemCount(), 0);
@@ -163,7 +163,7 @@ TEST(DeviceSettingList, TheToolBoxWritesTheSettingsFileOntoTheCardAndKeepsItsIma
   image.insert(image.end(), file.begin() + 49, file.end());
   EXPECT_EQ(rig.cards.AreaFile("qlx7300.wlt"), image);
   // a card without the FAT area: message 184, nothing written
-  ASSERT_TRUE(PZ_FormatFAT32(rig.main.m_pCtrl[0], "D:\\", nullptr, nullptr));
+  ASSERT_TRUE(PZ_FormatFAT32(rig.Controller(), "D:\\", nullptr, nullptr));
   rig.boxes.clear();
   Click(box.get(), IDC_WRITE_SETTING_FILE);
   EXPECT_EQ(rig.Texts(), std::vector<std::string>{rig.S(184)});
@@ -176,7 +176,7 @@ TEST(DeviceSettingList, TheSettingsFileReadBackFromTheCardSetsTheTable) {
   rig.cards.Cards({4 * kGiB});
   const std::vector<uint8_t> pcArea = CDiskSystem::MakePcAreaTemplate();
   int error = 0;
-  ASSERT_TRUE(PZ_FormatCard(rig.main.m_pCtrl[0], "D:\\", pcArea.data(), uint32_t(pcArea.size()), nullptr, nullptr, &error));
+  ASSERT_TRUE(PZ_FormatCard(rig.Controller(), "D:\\", pcArea.data(), uint32_t(pcArea.size()), nullptr, nullptr, &error));
   auto box = rig.Open();
   EXPECT_FALSE(box->ReadDeviceSettingFile()) << "a freshly formatted card has no settings file";
   EXPECT_EQ(rig.Texts(), std::vector<std::string>{rig.S(217)});
@@ -188,15 +188,15 @@ TEST(DeviceSettingList, TheSettingsFileReadBackFromTheCardSetsTheTable) {
   Click(box.get(), IDC_WRITE_SETTING_FILE);
   g_SettingTable = toolbox::CompiledSettingTable();
   auto text = std::find_if(g_SettingTable.begin(), g_SettingTable.end(),
-                           [](const controls::sSETTINGELEM& e) { return e.id == toolbox::kTextGroup; });
+                           [](const sSETTINGELEM& e) { return e.id == toolbox::kTextGroup; });
   ASSERT_NE(text, g_SettingTable.end());
   text->text.fill(0xAA);
   rig.boxes.clear();
   ASSERT_TRUE(box->ReadDeviceSettingFile());
   EXPECT_TRUE(rig.boxes.empty());
   EXPECT_EQ(std::optional(box->SettingFile()), rig.cards.AreaFile("qlx7300.wlt"));
-  auto current = [](int32_t group) -> const controls::sSETTINGELEM* {
-    for (const controls::sSETTINGELEM& e : g_SettingTable)
+  auto current = [](int32_t group) -> const sSETTINGELEM* {
+    for (const sSETTINGELEM& e : g_SettingTable)
       if (e.id == group && e.current) return &e;
     return nullptr;
   };
@@ -204,7 +204,7 @@ TEST(DeviceSettingList, TheSettingsFileReadBackFromTheCardSetsTheTable) {
   EXPECT_EQ(current(0)->valueCode, 1);
   EXPECT_STREQ(current(19)->choiceText, "-5:00");
   // the file's empty text, not its name behind the image
-  EXPECT_EQ(text->text, (std::array<uint8_t, controls::kSettingTextBytes>{}));
+  EXPECT_EQ(text->text, (std::array<uint8_t, kSettingTextBytes>{}));
   g_SettingTable = toolbox::CompiledSettingTable();
 }
 

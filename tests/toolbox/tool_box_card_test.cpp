@@ -18,7 +18,7 @@ namespace {
 void FormatDirectly(ToolBoxRig& rig, const char* drive = "D:\\") {
   const std::vector<uint8_t> pcArea = CDiskSystem::MakePcAreaTemplate();
   int error = 0;
-  ASSERT_TRUE(PZ_FormatCard(rig.main.m_pCtrl[0], drive, pcArea.data(), uint32_t(pcArea.size()), nullptr, nullptr, &error));
+  ASSERT_TRUE(PZ_FormatCard(rig.Controller(), drive, pcArea.data(), uint32_t(pcArea.size()), nullptr, nullptr, &error));
 }
 
 bool Finished(const toolbox::CFormatDlg& box) {
@@ -51,8 +51,8 @@ TEST(ToolBoxCard, FormatThroughTheToolBoxKeepsTheCardsSettingsFileAndEndsTheProg
     EXPECT_EQ(box->ProgressBar()->GetPos(), 100);
     EXPECT_EQ(box->m_bFormatDone.load(), 1);
     EXPECT_FALSE(box->isVisible()) << "the tool box has closed";
-    EXPECT_EQ(rig.main.m_driveList, std::vector<std::string>{"D:\\"});
-    EXPECT_EQ(rig.main.result(), controls::IDOK) << "the main window's Exit ended its loop";
+    EXPECT_EQ(rig.state.m_driveList, std::vector<std::string>{"D:\\"});
+    EXPECT_EQ(rig.host.exits, 1) << "the main window was asked to end the program";
     EXPECT_EQ(rig.cards.AreaFile("Default_Folder.ini"), ini) << "the same bytes after the format";
     rig.cards.ExpectRecorderLayout(fixtures::ReadCardLayout(rig.cards.Image()).fileCount);
   }
@@ -79,7 +79,7 @@ TEST(ToolBoxCard, ACardOfTwoGibibytesIsRefusedAndTheProgramEndsAllTheSame) {
   EXPECT_EQ(rig.boxes[1].type & controls::MB_ICONMASK, controls::MB_ICONERROR);
   EXPECT_EQ(box->m_bFormatDone.load(), 1) << "the card is in an unknown state: the program ends";
   EXPECT_FALSE(box->isVisible());
-  EXPECT_EQ(rig.main.result(), controls::IDOK);
+  EXPECT_EQ(rig.host.exits, 1);
   EXPECT_EQ(fixtures::AllocatedBytes(rig.cards.Image()), 0u);
 }
 
@@ -120,7 +120,7 @@ TEST(ToolBoxCard, RemoveFormatLeavesAVolumeMtoolsReads) {
   EXPECT_EQ(rig.Texts(), (std::vector<std::string>{rig.S(325), rig.S(323)}));
   EXPECT_EQ(box->m_bFormatDone.load(), 1);
   EXPECT_FALSE(box->isVisible());
-  EXPECT_EQ(rig.main.result(), controls::IDOK);
+  EXPECT_EQ(rig.host.exits, 1);
   const auto mdir = fixtures::RunTool("MTOOLS_SKIP_CHECK=1 mdir -i '" + rig.cards.Image() + "' ::");
   EXPECT_EQ(mdir.exitCode, 0) << mdir.output;
   EXPECT_EQ(fixtures::FsckFindings(rig.cards.Image()), std::vector<std::string>{});
@@ -167,7 +167,7 @@ TEST(ToolBoxCard, TheSpeedTestLeavesTheCardUnchangedAndTheToolBoxLockedUntilItEn
   // afterwards the close box works and hands the drive back
   box->close();
   EXPECT_FALSE(box->isVisible());
-  EXPECT_EQ(rig.main.m_driveList, std::vector<std::string>{"D:\\"});
+  EXPECT_EQ(rig.state.m_driveList, std::vector<std::string>{"D:\\"});
 }
 
 TEST(ToolBoxCard, ASpeedTestOnACardThatDoesNotOpenNamesTheDrive) {

@@ -1,5 +1,5 @@
 // The tool box's settings-sector commands on a formatted card (device settings, time zone, password),
-// the main window's card check, and the crash-level thresholds kept in the main window.
+// the card checks, and the crash-level thresholds kept in the shared viewer state.
 #include <gtest/gtest.h>
 
 #include <QSlider>
@@ -9,7 +9,6 @@
 #include "engine/jobs/CardChanges.h"
 #include "platform/TimeZone.h"
 #include "toolbox/ToolBoxRig.h"
-#include "viewer/source/CSourcegetDlg.h"
 
 using namespace toolboxtest;
 using enum toolbox::CFormatDlgIds::ControlId;
@@ -23,7 +22,7 @@ class CardSettings : public ::testing::Test {
     rig.cards.Cards({4 * kGiB + 256 * kMiB});
     const std::vector<uint8_t> pcArea = CDiskSystem::MakePcAreaTemplate();
     int error = 0;
-    ASSERT_TRUE(PZ_FormatCard(rig.main.m_pCtrl[0], "D:\\", pcArea.data(), uint32_t(pcArea.size()), nullptr, nullptr, &error));
+    ASSERT_TRUE(PZ_FormatCard(rig.Controller(), "D:\\", pcArea.data(), uint32_t(pcArea.size()), nullptr, nullptr, &error));
     settings = fixtures::ReadCardLayout(rig.cards.Image()).SettingsAddr();
   }
   std::vector<uint8_t> Sector() const { return fixtures::ReadAt(rig.cards.Image(), settings, 512); }
@@ -41,7 +40,7 @@ class CardSettings : public ::testing::Test {
 }  // namespace
 
 TEST_F(CardSettings, DeviceSettingsWriteTheirBytesAndKeepThePasswordAndTimeZone) {
-  ASSERT_EQ(PZ_ChangePassword(rig.main.m_pCtrl[0], "D:\\", "", "secret"), 0);
+  ASSERT_EQ(PZ_ChangePassword(rig.Controller(), "D:\\", "", "secret"), 0);
   const std::vector<uint8_t> before = Sector();
   ASSERT_EQ(before[40], 'U');
   ASSERT_EQ(before[41], 9);
@@ -89,18 +88,17 @@ TEST_F(CardSettings, TheTimeZoneIsWrittenOnlyWhenItChanges) {
 }
 
 TEST_F(CardSettings, PasswordCommandCases) {
-  rig.InitMainWindow();  // the start-up opens the card, which has no password yet
   auto box = rig.Open();
   ASSERT_TRUE(box->m_bPasswordAccepted);
-  rig.main.m_strPassword = "kept until the source closes";
   // accepted at start, the old password empty, new and confirm filled but different: no 317, the
   // source closed, then 319
   SetText(box.get(), IDC_NEW_PASSWORD, "abc");
   SetText(box.get(), IDC_CONFIRM_PASSWORD, "abd");
   Click(box.get(), IDC_SET_PASSWORD);
   EXPECT_EQ(rig.Texts(), std::vector<std::string>{rig.S(319)});
-  EXPECT_EQ(rig.main.m_strPassword, "") << "the main window's source was closed";
-  EXPECT_FALSE(rig.main.m_bBusy);
+  EXPECT_EQ(rig.host.sourceCloses, 1) << "the main window's source was closed";
+  EXPECT_TRUE(rig.host.closedWhileBusy) << "the main window is busy while its source closes";
+  EXPECT_FALSE(rig.state.m_bBusy);
   // the new one empty while the card was accepted: 317, nothing else happens
   rig.boxes.clear();
   SetText(box.get(), IDC_NEW_PASSWORD, "");
@@ -114,9 +112,9 @@ TEST_F(CardSettings, PasswordCommandCases) {
   EXPECT_EQ(rig.Texts(), std::vector<std::string>{rig.S(185)});
   EXPECT_EQ(ItemOf<QLineEdit>(box.get(), IDC_NEW_PASSWORD)->text(), "");
   EXPECT_EQ(ItemOf<QLineEdit>(box.get(), IDC_CONFIRM_PASSWORD)->text(), "");
-  EXPECT_EQ(PZ_CheckPassword(rig.main.m_pCtrl[0], "D:\\", "zzz"), 0) << "nothing was written";
+  EXPECT_EQ(PZ_CheckPassword(rig.Controller(), "D:\\", "zzz"), 0) << "nothing was written";
   // a password set, then a wrong old one, then none while one is set
-  ASSERT_EQ(PZ_ChangePassword(rig.main.m_pCtrl[0], "D:\\", "", "old1"), 0);
+  ASSERT_EQ(PZ_ChangePassword(rig.Controller(), "D:\\", "", "old1"), 0);
   for (const auto& [old, message] : {std::pair<const char*, uint32_t>{"nope", 320}, {"", 318}}) {
     rig.boxes.clear();
     box->m_bPasswordAccepted = false;
@@ -131,37 +129,49 @@ TEST_F(CardSettings, PasswordCommandCases) {
     }
   }
   // the right old password and both new ones empty clear it; the tool box closes and the main window
-  // opens its source dialog again
-  bool sourceDialogShown = false;
-  QTimer watch;
-  QObject::connect(&watch, &QTimer::timeout, [&] {
-    if (auto* dialog = qobject_cast<viewer::CSourcegetDlg*>(QApplication::activeModalWidget())) {
-      sourceDialogShown = true;
-      dialog->reject();
-    }
-  });
-  watch.start(10);
+  // opens its source again
   rig.boxes.clear();
   SetText(box.get(), IDC_OLD_PASSWORD, "old1");
   SetText(box.get(), IDC_NEW_PASSWORD, "");
   SetText(box.get(), IDC_CONFIRM_PASSWORD, "");
   Click(box.get(), IDC_SET_PASSWORD);
-  watch.stop();
   EXPECT_EQ(rig.Texts().front(), rig.S(316));
   EXPECT_FALSE(box->isVisible());
-  EXPECT_TRUE(sourceDialogShown);
+  EXPECT_EQ(rig.host.sourceOpens, 1);
   const std::vector<uint8_t> sector = Sector();
   EXPECT_EQ(std::vector<uint8_t>(sector.begin(), sector.begin() + 32), std::vector<uint8_t>(32, 0));
 }
 
-TEST_F(CardSettings, TheMainWindowsCardCheckNamesWhatWentWrong) {
-  ASSERT_EQ(PZ_ChangePassword(rig.main.m_pCtrl[0], "D:\\", "", "pw"), 0);
-  EXPECT_TRUE(toolbox::CFormatDlg::CheckCardPasswordMsg("D:\\", "pw"));
-  EXPECT_FALSE(toolbox::CFormatDlg::CheckCardPasswordMsg("D:\\", "other"));
+// The three checks over the program's first controller: the strict one opens a card, the lenient one
+// also passes a card it cannot reach, and the one with messages names what went wrong.
+TEST_F(CardSettings, TheCardChecksOverTheControllerNameWhatWentWrong) {
+  ASSERT_EQ(PZ_ChangePassword(rig.Controller(), "D:\\", "", "pw"), 0);
+  struct Case {
+    const char* drive;
+    const char* password;
+    bool strict, lenient;
+  };
+  const Case cases[] = {
+      {"D:\\", "pw", true, true},
+      {"D:\\", "other", false, false},
+      {"D:\\", "", false, false},
+      {"Q:\\", "pw", false, true},  // no such drive: the card cannot be reached (-1)
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(viewer::CheckCardPassword(rig.Controller(), c.drive, c.password), c.strict) << c.drive << c.password;
+    EXPECT_EQ(viewer::CheckCardPasswordLenient(rig.Controller(), c.drive, c.password), c.lenient)
+        << c.drive << c.password;
+  }
+  EXPECT_TRUE(rig.boxes.empty()) << "the plain checks show nothing";
+  EXPECT_TRUE(viewer::CheckCardPasswordMsg(rig.Controller(), "D:\\", "pw"));
+  EXPECT_FALSE(viewer::CheckCardPasswordMsg(rig.Controller(), "D:\\", "other"));
   EXPECT_EQ(rig.Texts(), std::vector<std::string>{rig.S(321)});
+  rig.boxes.clear();
+  EXPECT_FALSE(viewer::CheckCardPasswordMsg(rig.Controller(), "Q:\\", ""));
+  EXPECT_EQ(rig.Texts(), std::vector<std::string>{viewer::MakeSureDiskText("Q:\\")});
   rig.cards.Cards({2 * kGiB});
   rig.boxes.clear();
-  EXPECT_FALSE(toolbox::CFormatDlg::CheckCardPasswordMsg("D:\\", ""));
+  EXPECT_FALSE(viewer::CheckCardPasswordMsg(rig.Controller(), "D:\\", ""));
   EXPECT_EQ(rig.Texts(), std::vector<std::string>{rig.S(332)});
 }
 
@@ -179,10 +189,10 @@ TEST(CrashLevels, ApplyStoresValidThresholdsUntilTheFirstInvalidOne) {
   Click(box.get(), IDC_CRASH_LEVEL_APPLY);
   EXPECT_EQ(rig.Texts(), std::vector<std::string>{rig.S(189)});
   EXPECT_EQ(rig.boxes[0].type & controls::MB_ICONMASK, controls::MB_ICONERROR);
-  EXPECT_DOUBLE_EQ(rig.main.m_CrashLevel[0], 0.5);
-  EXPECT_DOUBLE_EQ(rig.main.m_CrashLevel[1], 2.0);
-  EXPECT_DOUBLE_EQ(rig.main.m_CrashLevel[2], 0.6);
-  EXPECT_EQ(rig.main.m_CrashMarkEnable[0], 0);
+  EXPECT_DOUBLE_EQ(rig.state.m_CrashLevel[0], 0.5);
+  EXPECT_DOUBLE_EQ(rig.state.m_CrashLevel[1], 2.0);
+  EXPECT_DOUBLE_EQ(rig.state.m_CrashLevel[2], 0.6);
+  EXPECT_EQ(rig.state.m_CrashMarkEnable[0], 0);
   EXPECT_EQ(list->GetEditText(2), "0.60") << "the stored value comes back";
   // nothing at or below 0 is a threshold, nor a text that is no number
   for (const char* bad : {"0", "-0.5", "abc", ""}) {
@@ -191,21 +201,21 @@ TEST(CrashLevels, ApplyStoresValidThresholdsUntilTheFirstInvalidOne) {
     list->SetEditText(3, bad);
     Click(box.get(), IDC_CRASH_LEVEL_APPLY);
     EXPECT_EQ(rig.Texts(), std::vector<std::string>{rig.S(189)}) << bad;
-    EXPECT_DOUBLE_EQ(rig.main.m_CrashLevel[3], 0.6) << bad;
+    EXPECT_DOUBLE_EQ(rig.state.m_CrashLevel[3], 0.6) << bad;
   }
   // all valid: row 5's box is stored, its threshold becomes 0, kind 6 is left alone
   rig.boxes.clear();
   list->SetEditText(3, "1.5");
   list->SetCheck(5, 0);
-  rig.main.m_ShowLockPoint = 0;
+  rig.state.m_ShowLockPoint = 0;
   Click(box.get(), IDC_CRASH_LEVEL_APPLY);
   EXPECT_TRUE(rig.boxes.empty());
-  EXPECT_DOUBLE_EQ(rig.main.m_CrashLevel[3], 1.5);
-  EXPECT_EQ(rig.main.m_CrashMarkEnable[5], 0);
-  EXPECT_DOUBLE_EQ(rig.main.m_CrashLevel[5], 0.0);
-  EXPECT_EQ(rig.main.m_CrashMarkEnable[6], 1);
-  EXPECT_DOUBLE_EQ(rig.main.m_CrashLevel[6], 0.6);
-  EXPECT_EQ(rig.main.m_ShowLockPoint, 1);
+  EXPECT_DOUBLE_EQ(rig.state.m_CrashLevel[3], 1.5);
+  EXPECT_EQ(rig.state.m_CrashMarkEnable[5], 0);
+  EXPECT_DOUBLE_EQ(rig.state.m_CrashLevel[5], 0.0);
+  EXPECT_EQ(rig.state.m_CrashMarkEnable[6], 1);
+  EXPECT_DOUBLE_EQ(rig.state.m_CrashLevel[6], 0.6);
+  EXPECT_EQ(rig.state.m_ShowLockPoint, 1);
   // the automatic level switches the threshold edits
   ItemOf<QAbstractButton>(box.get(), IDC_CRASH_LEVEL_AUTO)->setChecked(true);
   Click(box.get(), IDC_CRASH_LEVEL_AUTO);

@@ -52,7 +52,7 @@ class FirmwareUpload : public ::testing::Test {
     rig.cards.Cards({4 * kGiB});
     const std::vector<uint8_t> pcArea = CDiskSystem::MakePcAreaTemplate();
     int error = 0;
-    ASSERT_TRUE(PZ_FormatCard(rig.main.m_pCtrl[0], "D:\\", pcArea.data(), uint32_t(pcArea.size()), nullptr, nullptr, &error));
+    ASSERT_TRUE(PZ_FormatCard(rig.Controller(), "D:\\", pcArea.data(), uint32_t(pcArea.size()), nullptr, nullptr, &error));
     viewer::SetChooser([this](const viewer::ChooserRequest& r) {
       requests.push_back(r);
       return chosen;
@@ -176,7 +176,7 @@ TEST_F(FirmwareUpload, CancelledDeclinedOrNotOurCard) {
   EXPECT_TRUE(box->isVisible());
   rig.answer = controls::IDYES;
   // an ordinary PC format: not this system's card
-  ASSERT_TRUE(PZ_FormatFAT32(rig.main.m_pCtrl[0], "D:\\", nullptr, nullptr));
+  ASSERT_TRUE(PZ_FormatFAT32(rig.Controller(), "D:\\", nullptr, nullptr));
   EXPECT_TRUE(Upload(IDC_FW_UPLOAD, Firmware{}.Bytes()).empty());
   EXPECT_EQ(rig.Texts().back(), rig.S(301));
   EXPECT_FALSE(box->isVisible());

@@ -39,11 +39,11 @@ QString TextOf(QWidget* w) {
 TEST(ToolBoxWindow, TheStandardLayoutShowsFourBoxesInAWindowEightHundredPixelsWide) {
   ToolBoxRig rig;
   rig.cards.Cards({4 * kGiB});
-  rig.main.setGeometry(100, 50, 936, 752);
+  rig.host.frame = QRect(100, 50, 936, 752);
   auto box = rig.Open();
   EXPECT_EQ(box->width(), 800);
   EXPECT_EQ(box->windowTitle(), "Setting");
-  const QRect main = rig.main.frameGeometry();
+  const QRect main = rig.host.frame;
   EXPECT_NEAR(box->frameGeometry().center().x(), main.center().x(), 2);
   const QRect client = box->rect();
   for (QWidget* child : box->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
@@ -70,35 +70,33 @@ TEST(ToolBoxWindow, EveryTextIsThereInEachLanguageAndFollowsTheChosenOne) {
                           218, 219, 304, 308, 325, 306, 332, 328, 323, 324, 314, 311, 334, 313, 312, 315,
                           301, 184, 309, 317, 319, 185, 316, 320, 318, 357, 321, 132, 133, 460};
   const viewer::StringTables& tables = viewer::StringTables::Program();
-  const std::vector<viewer::LANGID> languages = tables.Languages();
+  const std::vector<platform::LANGID> languages = tables.Languages();
   EXPECT_EQ(languages.size(), 13u);
-  for (viewer::LANGID language : languages)
+  for (platform::LANGID language : languages)
     for (uint32_t id : ids) EXPECT_FALSE(tables.Lookup(language, id).empty()) << language << " " << id;
 
-  // the language command relabels the tool box and refills the main window's texts
+  // the language command relabels the tool box and has the main window refill its texts
   ToolBoxRig rig;
   auto box = rig.Open();
-  rig.main.FileList()->headerItem()->setText(0, "stale");
   Choose(box.get(), IDC_LANGUAGE_BOX, 1);  // 日本語
   Click(box.get(), IDC_LANGUAGE_APPLY);
-  EXPECT_EQ(viewer::theApp.GetUiLanguage(), viewer::kLangJapanese);
-  EXPECT_EQ(TextOf(ItemOf(box.get(), IDC_FORMAT_CARD)).toStdString(), tables.Lookup(viewer::kLangJapanese, 433));
-  EXPECT_EQ(box->windowTitle().toStdString(), tables.Lookup(viewer::kLangJapanese, 114));
-  EXPECT_EQ(rig.main.FileList()->headerItem()->text(0).toStdString(), tables.Lookup(viewer::kLangJapanese, 102));
-  EXPECT_EQ(rig.main.Button(viewer::IDC_OPEN)->toolTip().toStdString(), tables.Lookup(viewer::kLangJapanese, 106));
-  EXPECT_EQ(box->CrashLevelList()->headerItem()->text(2).toStdString(), tables.Lookup(viewer::kLangJapanese, 211));
+  EXPECT_EQ(viewer::theApp.GetUiLanguage(), platform::kLangJapanese);
+  EXPECT_EQ(TextOf(ItemOf(box.get(), IDC_FORMAT_CARD)).toStdString(), tables.Lookup(platform::kLangJapanese, 433));
+  EXPECT_EQ(box->windowTitle().toStdString(), tables.Lookup(platform::kLangJapanese, 114));
+  EXPECT_EQ(rig.host.languageRefreshes, 1);
+  EXPECT_EQ(box->CrashLevelList()->headerItem()->text(2).toStdString(), tables.Lookup(platform::kLangJapanese, 211));
   EXPECT_EQ(ItemOf<QComboBox>(box.get(), IDC_MAP_BOX)->itemText(1).toStdString(),
-            tables.Lookup(viewer::kLangJapanese, 118));
+            tables.Lookup(platform::kLangJapanese, 118));
   guitest::SaveScreenshot(guitest::Grab(box.get()), "toolbox-japanese");
   Choose(box.get(), IDC_LANGUAGE_BOX, 0);
   Click(box.get(), IDC_LANGUAGE_APPLY);
   EXPECT_EQ(TextOf(ItemOf(box.get(), IDC_FORMAT_CARD)), "Format SD Card");
-  EXPECT_EQ(rig.main.Button(viewer::IDC_OPEN)->toolTip().toStdString(), tables.Lookup(viewer::kLangEnglish, 106));
+  EXPECT_EQ(rig.host.languageRefreshes, 2);
   guitest::SaveScreenshot(guitest::Grab(box.get()), "toolbox-english-again");
   // a UI language without an entry becomes English when the tool box opens
   viewer::theApp.SetUiLanguage(1036);
   auto french = rig.Open();
-  EXPECT_EQ(viewer::theApp.GetUiLanguage(), viewer::kLangEnglish);
+  EXPECT_EQ(viewer::theApp.GetUiLanguage(), platform::kLangEnglish);
   EXPECT_EQ(ItemOf<QComboBox>(french.get(), IDC_LANGUAGE_BOX)->currentIndex(), 0);
 }
 
@@ -114,7 +112,7 @@ TEST(ToolBoxWindow, TheDriveBoxStartsOnTheMainWindowsCardAndClosingHandsTheChoic
     EXPECT_EQ(ItemOf<QLineEdit>(box.get(), IDC_DRIVE_INFO)->text(), "E:\\");
     box->close();
     EXPECT_FALSE(box->isVisible());
-    EXPECT_EQ(rig.main.m_driveList, std::vector<std::string>{"E:\\"});
+    EXPECT_EQ(rig.state.m_driveList, std::vector<std::string>{"E:\\"});
   }
   auto next = rig.Open();
   EXPECT_EQ(next->DriveBox()->currentText(), "E:\\");
@@ -122,9 +120,9 @@ TEST(ToolBoxWindow, TheDriveBoxStartsOnTheMainWindowsCardAndClosingHandsTheChoic
   Choose(next.get(), IDC_DRIVE_BOX, 0);
   QTest::keyClick(next.get(), Qt::Key_Escape);
   EXPECT_FALSE(next->isVisible());
-  EXPECT_EQ(rig.main.m_driveList, std::vector<std::string>{"E:\\"});
+  EXPECT_EQ(rig.state.m_driveList, std::vector<std::string>{"E:\\"});
   // a drive the main window holds that is no longer there: nothing is selected
-  rig.main.m_driveList = {"G:\\"};
+  rig.state.m_driveList = {"G:\\"};
   auto none = rig.Open();
   EXPECT_EQ(none->DriveBox()->currentIndex(), -1);
   Click(none.get(), IDC_FORMAT_CARD);
@@ -137,9 +135,9 @@ TEST(ToolBoxWindow, TheSavedPasswordIsCheckedOnEveryUsableCard) {
   for (const char* drive : {"D:\\", "E:\\"}) {
     int error = 0;
     const std::vector<uint8_t> pcArea = CDiskSystem::MakePcAreaTemplate();
-    ASSERT_TRUE(PZ_FormatCard(rig.main.m_pCtrl[0], drive, pcArea.data(), uint32_t(pcArea.size()), nullptr, nullptr, &error));
+    ASSERT_TRUE(PZ_FormatCard(rig.Controller(), drive, pcArea.data(), uint32_t(pcArea.size()), nullptr, nullptr, &error));
   }
-  ASSERT_EQ(PZ_ChangePassword(rig.main.m_pCtrl[0], "E:\\", "", "second"), 0);
+  ASSERT_EQ(PZ_ChangePassword(rig.Controller(), "E:\\", "", "second"), 0);
   {
     // an empty saved password: D: has none and takes it, the scan stops, the old-password edit is off
     auto box = rig.Open();
@@ -148,7 +146,7 @@ TEST(ToolBoxWindow, TheSavedPasswordIsCheckedOnEveryUsableCard) {
   }
   {
     // a saved password: every card is asked and the flag is the last one's answer
-    rig.main.m_strPassword = "first";
+    rig.state.m_strPassword = "first";
     auto box = rig.Open();
     EXPECT_FALSE(box->m_bPasswordAccepted) << "E: wants \"second\"";
     EXPECT_TRUE(ItemOf(box.get(), IDC_OLD_PASSWORD)->isEnabled());
@@ -158,7 +156,6 @@ TEST(ToolBoxWindow, TheSavedPasswordIsCheckedOnEveryUsableCard) {
 TEST(ToolBoxWindow, PasswordEditsTakeEightCharactersAndEnterRunsThePasswordCommand) {
   ToolBoxRig rig;
   rig.cards.Cards({4 * kGiB});
-  rig.InitMainWindow();
   auto box = rig.Open();
   auto* edit = ItemOf<QLineEdit>(box.get(), IDC_NEW_PASSWORD);
   edit->setFocus();
@@ -191,8 +188,8 @@ TEST(ToolBoxWindow, PasswordEditsTakeEightCharactersAndEnterRunsThePasswordComma
 
 TEST(ToolBoxWindow, CrashMarkBoxesSwitchTheMainWindowsMarks) {
   ToolBoxRig rig;
-  rig.main.m_CrashMarkEnable = {1, 0, 0, 1, 0, 1, 1};
-  rig.main.m_ShowDriveAssist = 0;
+  rig.state.m_CrashMarkEnable = {1, 0, 0, 1, 0, 1, 1};
+  rig.state.m_ShowDriveAssist = 0;
   auto box = rig.Open();
   auto checked = [&](int id) { return ItemOf<QAbstractButton>(box.get(), id)->isChecked(); };
   EXPECT_FALSE(checked(IDC_MARK_X)) << "X axis: Y acceleration or braking";
@@ -200,14 +197,14 @@ TEST(ToolBoxWindow, CrashMarkBoxesSwitchTheMainWindowsMarks) {
   EXPECT_TRUE(checked(IDC_MARK_Z)) << "Z axis: either Z mark";
   EXPECT_FALSE(checked(IDC_MARK_DRIVE_ASSIST));
   Click(box.get(), IDC_MARK_X);
-  EXPECT_EQ(rig.main.m_CrashMarkEnable, (std::array<int, 7>{1, 1, 1, 1, 0, 1, 1}));
+  EXPECT_EQ(rig.state.m_CrashMarkEnable, (std::array<int, 7>{1, 1, 1, 1, 0, 1, 1}));
   Click(box.get(), IDC_MARK_Y);
-  EXPECT_EQ(rig.main.m_CrashMarkEnable, (std::array<int, 7>{0, 1, 1, 1, 0, 1, 1}));
+  EXPECT_EQ(rig.state.m_CrashMarkEnable, (std::array<int, 7>{0, 1, 1, 1, 0, 1, 1}));
   Click(box.get(), IDC_MARK_Z);
-  EXPECT_EQ(rig.main.m_CrashMarkEnable, (std::array<int, 7>{0, 1, 1, 0, 0, 1, 1}));
+  EXPECT_EQ(rig.state.m_CrashMarkEnable, (std::array<int, 7>{0, 1, 1, 0, 0, 1, 1}));
   Click(box.get(), IDC_MARK_DRIVE_ASSIST);
-  EXPECT_EQ(rig.main.m_ShowDriveAssist, 1);
+  EXPECT_EQ(rig.state.m_ShowDriveAssist, 1);
   // the second set does nothing
   ItemOf<QAbstractButton>(box.get(), IDC_MARK2_X)->click();
-  EXPECT_EQ(rig.main.m_CrashMarkEnable, (std::array<int, 7>{0, 1, 1, 0, 0, 1, 1}));
+  EXPECT_EQ(rig.state.m_CrashMarkEnable, (std::array<int, 7>{0, 1, 1, 0, 0, 1, 1}));
 }

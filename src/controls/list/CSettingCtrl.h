@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "controls/list/CellControlList.h"
-#include "controls/list/SettingRecords.h"
+#include "storage/recorder/SettingRecords.h"
 
 class QCheckBox;
 class QComboBox;

@@ -10,9 +10,8 @@
 namespace toolbox {
 namespace {
 
-using controls::sSETTINGVALUE;
 
-constexpr size_t kTextUnits = controls::kSettingTextBytes / 2;
+constexpr size_t kTextUnits = kSettingTextBytes / 2;
 constexpr long kByteMax = 0xFF;
 
 // The integer at the start of a text, as the edits' numbers are read: blanks, a sign, digits; 0 when
@@ -46,21 +45,21 @@ class ImageWriter {
 bool WriteRow(const sSETTINGVALUE& row, ImageWriter& out) {
   const size_t at = row.index;
   switch (row.kind) {
-    case controls::kSettingCheck: out.Put(at, row.check ? 0 : 1); return true;  // ticked is On, and On is 0
-    case controls::kSettingChoice: out.Put(at, static_cast<uint8_t>(row.data)); return true;
-    case controls::kSettingDatePart:
+    case kSettingCheck: out.Put(at, row.check ? 0 : 1); return true;  // ticked is On, and On is 0
+    case kSettingChoice: out.Put(at, static_cast<uint8_t>(row.data)); return true;
+    case kSettingDatePart:
       for (size_t i = 0; i < row.date.size(); ++i) out.Put(at + i, row.date[i]);
       return true;
-    case controls::kSettingTimePart:
+    case kSettingTimePart:
       for (size_t i = 0; i < row.time.size(); ++i) out.Put(at + i, row.time[i]);
       return true;
-    case controls::kSettingNumber: {
+    case kSettingNumber: {
       const auto value = ByteOfNumberText(row.text);
       if (!value) return false;
       out.Put(at, *value);
       return true;
     }
-    case controls::kSettingText: {
+    case kSettingText: {
       const std::u16string units = platform::Utf8ToUtf16(row.text);
       for (size_t i = 0; i < kTextUnits; ++i) {
         const char16_t u = i < units.size() ? units[i] : 0;
@@ -69,10 +68,10 @@ bool WriteRow(const sSETTINGVALUE& row, ImageWriter& out) {
       }
       return true;
     }
-    case controls::kSettingLevel: {
+    case kSettingLevel: {
       out.Put(at, static_cast<uint8_t>(row.data));
       uint8_t raw = 0;
-      if (row.data == controls::kRawValueChoiceCode) {
+      if (row.data == kRawValueChoiceCode) {
         const auto value = ByteOfNumberText(row.text);
         if (!value) return false;
         raw = *value;

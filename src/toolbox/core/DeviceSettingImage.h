@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "controls/list/SettingRecords.h"
+#include "storage/recorder/SettingRecords.h"
 
 namespace toolbox {
 
@@ -22,7 +22,7 @@ enum class ImageBuildError {
 // The image of imageSize bytes with every row's bytes at the row's offset; rows of an unknown kind,
 // and bytes that would lie outside the image, are left out. Empty with the reason when a row's value
 // does not fit its byte or there is no memory.
-std::optional<std::vector<uint8_t>> BuildDeviceSettingImage(const std::vector<controls::sSETTINGVALUE>& rows,
+std::optional<std::vector<uint8_t>> BuildDeviceSettingImage(const std::vector<sSETTINGVALUE>& rows,
                                                             size_t imageSize, ImageBuildError* error = nullptr);
 
 // The bytes of the settings file: the image, then the 11 bytes of the file's name (no terminator).

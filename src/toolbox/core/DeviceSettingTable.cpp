@@ -7,8 +7,6 @@
 namespace toolbox {
 namespace {
 
-using controls::sSETTINGELEM;
-using controls::SettingTable;
 
 constexpr uint8_t kLevelCount = 16;
 constexpr uint8_t kLevelDefault = 8;
@@ -26,7 +24,7 @@ struct Choice {
 
 class TableBuilder {
  public:
-  void Group(int32_t id, controls::SettingKind kind, const char* name, std::initializer_list<Choice> choices) {
+  void Group(int32_t id, SettingKind kind, const char* name, std::initializer_list<Choice> choices) {
     bool first = true;
     for (const Choice& c : choices) {
       sSETTINGELEM e;
@@ -49,9 +47,9 @@ class TableBuilder {
                                                          "9", "10", "11", "12", "13", "14", "15", "16"};
     for (uint8_t level = 1; level <= kLevelCount; ++level) {
       const bool isDefault = level == kLevelDefault;
-      Group(id, controls::kSettingLevel, level == 1 ? name : "", {{kLevelTexts[level - 1], level, isDefault, isDefault}});
+      Group(id, kSettingLevel, level == 1 ? name : "", {{kLevelTexts[level - 1], level, isDefault, isDefault}});
     }
-    Group(id, controls::kSettingLevel, "", {{"値設定", controls::kRawValueChoiceCode, false, false}});
+    Group(id, kSettingLevel, "", {{"値設定", kRawValueChoiceCode, false, false}});
     table_.back().rawValue = kRawValueDefault;
   }
   // A choice that is offered only while the recorder speaks Japanese.
@@ -80,13 +78,12 @@ const char* TimeZoneText(int index) {
 // The first record of group id, or end.
 SettingTable::iterator FirstOfGroup(SettingTable& table, int32_t id) {
   return std::find_if(table.begin(), table.end(),
-                      [id](const sSETTINGELEM& e) { return e.id == id && e.id != controls::kSettingEndId; });
+                      [id](const sSETTINGELEM& e) { return e.id == id && e.id != kSettingEndId; });
 }
 
 }  // namespace
 
 SettingTable CompiledSettingTable() {
-  using namespace controls;
   TableBuilder t;
   t.Group(0, kSettingChoice, "録画画素数", {{"1280×720(HD)", 0, true, true}, {"640×360(SD)", 1, false, false}});
   t.Group(1, kSettingChoice, "フレームレート",
@@ -176,16 +173,16 @@ const SettingTextPair g_SettingTextPairs[] = {
 
 size_t GetDeviceSettingImageSize(const SettingTable& table) {
   size_t size = 0;
-  int32_t previous = controls::kSettingEndId;
+  int32_t previous = kSettingEndId;
   for (const sSETTINGELEM& e : table) {
-    if (e.id == controls::kSettingEndId) break;
+    if (e.id == kSettingEndId) break;
     const bool firstOfGroup = e.id != previous;
     previous = e.id;
     switch (e.kind) {
-      case controls::kSettingDatePart:
-      case controls::kSettingTimePart: size += 1; break;
-      case controls::kSettingText: size += controls::kSettingTextBytes; break;
-      case controls::kSettingLevel: size += firstOfGroup ? 2 : 0; break;
+      case kSettingDatePart:
+      case kSettingTimePart: size += 1; break;
+      case kSettingText: size += kSettingTextBytes; break;
+      case kSettingLevel: size += firstOfGroup ? 2 : 0; break;
       default: size += firstOfGroup ? 1 : 0; break;
     }
   }
@@ -196,16 +193,16 @@ void SetSettingValue(int32_t id, int part, std::span<const uint8_t> bytes, Setti
   auto first = FirstOfGroup(table, id);
   if (first == table.end() || bytes.empty()) return;
   switch (first->kind) {
-    case controls::kSettingDatePart:
-    case controls::kSettingTimePart: {
+    case kSettingDatePart:
+    case kSettingTimePart: {
       // only a part the group holds
       if (part < 0 || part >= std::distance(first, table.end())) return;
       auto record = first + part;
       if (record->id == id) record->valueCode = bytes[0];
       return;
     }
-    case controls::kSettingNumber: first->valueCode = bytes[0]; return;
-    case controls::kSettingText:
+    case kSettingNumber: first->valueCode = bytes[0]; return;
+    case kSettingText:
       first->text.fill(0);
       std::copy_n(bytes.begin(), std::min(bytes.size(), first->text.size()), first->text.begin());
       return;
@@ -219,7 +216,7 @@ void SetSettingRawValue(size_t position, uint8_t byte, SettingTable& table) {
   if (byte == 0 || position < kRawValueGroupShift) return;
   const auto id = static_cast<int32_t>(position - kRawValueGroupShift);
   for (sSETTINGELEM& e : table)
-    if (e.id == id && e.kind == controls::kSettingLevel) e.rawValue = byte;
+    if (e.id == id && e.kind == kSettingLevel) e.rawValue = byte;
 }
 
 void ParseDeviceSettingImage(const uint8_t* bytes, size_t length, SettingTable& table) {
@@ -237,15 +234,15 @@ void ParseDeviceSettingImage(const uint8_t* bytes, size_t length, SettingTable& 
       SetSettingRawValue(i, bytes[i], table);
     } else {
       // the text, as much of it as the buffer holds; nothing behind it is read
-      SetSettingValue(kTextGroup, -1, std::span<const uint8_t>(bytes + i, std::min(length - i, controls::kSettingTextBytes)),
+      SetSettingValue(kTextGroup, -1, std::span<const uint8_t>(bytes + i, std::min(length - i, kSettingTextBytes)),
                       table);
       return;
     }
   }
 }
 
-std::string TranslateSettingText(const std::string& text, viewer::LANGID language) {
-  if (language == viewer::kLangJapanese) return text;
+std::string TranslateSettingText(const std::string& text, platform::LANGID language) {
+  if (language == platform::kLangJapanese) return text;
   for (const SettingTextPair* p = g_SettingTextPairs; p->japanese; ++p)
     if (text == p->japanese) return p->english;
   return text;

@@ -9,8 +9,8 @@
 #include <span>
 #include <string>
 
-#include "controls/list/SettingRecords.h"
-#include "viewer/lang/LangId.h"
+#include "storage/recorder/SettingRecords.h"
+#include "platform/LangId.h"
 
 namespace toolbox {
 
@@ -34,28 +34,28 @@ struct SettingTextPair {
 };
 
 // The table as compiled in (166 records in 23 groups, then the end record).
-controls::SettingTable CompiledSettingTable();
+SettingTable CompiledSettingTable();
 
 // The process-wide table the tool box's settings list shows; the parser changes it in place.
-extern controls::SettingTable g_SettingTable;
+extern SettingTable g_SettingTable;
 extern const SettingTextPair g_SettingTextPairs[];
 
 // The image's length: per record 1 for a date or time part, 16 for a text, 2 on a level group's first
 // record and 1 on the first record of any other group.
-size_t GetDeviceSettingImageSize(const controls::SettingTable& table = g_SettingTable);
+size_t GetDeviceSettingImageSize(const SettingTable& table = g_SettingTable);
 
 // Stores one value into group id: a date or time part (part 0, 1, ...) or a number takes bytes[0] as
 // its value code, a text its first 16 bytes (missing ones 0), any other group marks as current the
 // choice whose value code is bytes[0]. A group or part the table does not hold changes nothing.
 void SetSettingValue(int32_t id, int part, std::span<const uint8_t> bytes,
-                     controls::SettingTable& table = g_SettingTable);
+                     SettingTable& table = g_SettingTable);
 // A nonzero byte becomes the raw value of the level group whose raw value lies at position.
-void SetSettingRawValue(size_t position, uint8_t byte, controls::SettingTable& table = g_SettingTable);
+void SetSettingRawValue(size_t position, uint8_t byte, SettingTable& table = g_SettingTable);
 // Stores an image (or as much of one as length holds) into the table.
-void ParseDeviceSettingImage(const uint8_t* bytes, size_t length, controls::SettingTable& table = g_SettingTable);
+void ParseDeviceSettingImage(const uint8_t* bytes, size_t length, SettingTable& table = g_SettingTable);
 
 // A table text in a UI language: unchanged in Japanese, else the English text of its pair, or
 // unchanged when it has none.
-std::string TranslateSettingText(const std::string& text, viewer::LANGID language);
+std::string TranslateSettingText(const std::string& text, platform::LANGID language);
 
 }  // namespace toolbox

@@ -9,7 +9,7 @@
 #include <mutex>
 
 #include "platform/Trace.h"
-#include "viewer/about/VersionInfo.h"
+#include "platform/VersionInfo.h"
 
 namespace toolbox {
 
@@ -167,7 +167,7 @@ bool Get(const std::string& url, const std::string& proxy, const NetTimeouts& ti
 
 }  // namespace
 
-std::string ProgramUserAgent() { return std::string("KRBViewer/") + viewer::kProductVersion + " (Linux)"; }
+std::string ProgramUserAgent() { return std::string("KRBViewer/") + platform::kProductVersion + " (Linux)"; }
 
 ProxySetting GetProxySetting(const std::string& url) {
   ProxySetting setting;

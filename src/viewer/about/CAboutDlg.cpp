@@ -8,7 +8,7 @@
 #include "controls/message/WindowMessages.h"
 #include "controls/skin/SkinResources.h"
 #include "storage/cardwriter/UiServices.h"
-#include "viewer/about/VersionInfo.h"
+#include "platform/VersionInfo.h"
 
 namespace viewer {
 namespace {
@@ -50,7 +50,7 @@ void CAboutDlg::OnInitDialog() {
   if (auto* icon = qobject_cast<QLabel*>(GetDlgItem(this, kIconId)))
     icon->setPixmap(QPixmap::fromImage(LoadIconResource(kProgramIcon))
                         .scaled(kIconPixels, kIconPixels, Qt::KeepAspectRatio, Qt::SmoothTransformation));
-  if (auto* version = qobject_cast<QLabel*>(GetDlgItem(this, kVersionId))) version->setText(VersionLine(kFileVersion));
+  if (auto* version = qobject_cast<QLabel*>(GetDlgItem(this, kVersionId))) version->setText(VersionLine(platform::kFileVersion));
   if (auto* built = qobject_cast<QLabel*>(GetDlgItem(this, kBuildDateId)))
     built->setText(QString("Built on %1").arg(__DATE__));
   if (auto* ok = qobject_cast<QPushButton*>(GetDlgItem(this, IDOK))) ok->setText(QString::fromStdString(GetLangString(kOkText)));

@@ -6,13 +6,12 @@
 #include "platform/ProgramFile.h"
 #include "storage/cardwriter/UiServices.h"
 #include "viewer/lang/StringTables.h"
-#include "viewer/main/CDADADADlg.h"
 
 namespace viewer {
 
 CDADADAApp theApp;
 
-CDADADAApp::CDADADAApp() : uiLanguage_(GetUserDefaultLangID()) {}
+CDADADAApp::CDADADAApp() : uiLanguage_(platform::GetUserDefaultLangID()) {}
 
 int CDADADAApp::DoMessageBox(const std::string& prompt, unsigned type, unsigned, const platform::StopTest& stop) {
   // called by workers too (the card writer's figures box): the active window is read on the UI thread;

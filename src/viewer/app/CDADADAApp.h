@@ -1,19 +1,18 @@
 // The application object: the UI language that every text of the windows is read in, the message
 // box through which the windows' boxes are raised, captioned "KRBViewer", and the start-up that runs
-// the main window for the life of the program and keeps a pointer to it for the other windows.
+// the main window for the life of the program (src/app: the windows do not reach each other through
+// it; each is given what it shares when it is made).
 #pragma once
 
 #include <atomic>
 #include <string>
 
 #include "controls/dialog/MessageBox.h"
-#include "viewer/lang/LangId.h"
+#include "platform/LangId.h"
 
 class QWidget;
 
 namespace viewer {
-
-class CDADADADlg;
 
 constexpr const char* kMessageBoxCaption = "KRBViewer";
 
@@ -21,9 +20,9 @@ class CDADADAApp {
  public:
   CDADADAApp();
 
-  LANGID GetUiLanguage() const { return uiLanguage_; }
+  platform::LANGID GetUiLanguage() const { return uiLanguage_; }
   // Takes effect for the next text read: texts on screen change when their window reloads them.
-  void SetUiLanguage(LANGID language) { uiLanguage_ = language; }
+  void SetUiLanguage(platform::LANGID language) { uiLanguage_ = language; }
 
   // Shows the box captioned "KRBViewer" and returns its answer (from any thread: a worker's box is
   // shown by the UI thread).
@@ -35,11 +34,12 @@ class CDADADAApp {
   // The program's exit code.
   int ExitInstance() { return 0; }
 
-  // The main window while it exists.
-  CDADADADlg* m_pMainWnd = nullptr;
+  // The main window while it exists, which it sets itself: the owner of the message boxes raised
+  // while no window is active. Windows do not reach the main window through it.
+  QWidget* m_pMainWnd = nullptr;
 
  private:
-  std::atomic<LANGID> uiLanguage_;
+  std::atomic<platform::LANGID> uiLanguage_;
 };
 
 extern CDADADAApp theApp;

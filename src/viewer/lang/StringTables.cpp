@@ -9,20 +9,20 @@ namespace viewer {
 namespace {
 
 constexpr uint16_t kPrimaryChinese = 0x04;
-constexpr LANGID kChineseTraditional = 1028;
-constexpr LANGID kChineseSimplified = 2052;
+constexpr platform::LANGID kChineseTraditional = 1028;
+constexpr platform::LANGID kChineseSimplified = 2052;
 
 // Taiwan, Hong Kong, Macao and the traditional script read the traditional table.
-LANGID ChineseTableFor(LANGID language) {
-  switch (SubLanguage(language)) {
+platform::LANGID ChineseTableFor(platform::LANGID language) {
+  switch (platform::SubLanguage(language)) {
     case 1: case 3: case 5: case 0x1F: return kChineseTraditional;
     default: return kChineseSimplified;
   }
 }
 
-std::map<LANGID, StringTable> LoadProgramTables() {
+std::map<platform::LANGID, StringTable> LoadProgramTables() {
   RegisterStringTables();
-  std::map<LANGID, StringTable> tables;
+  std::map<platform::LANGID, StringTable> tables;
   QDirIterator files(":/strings");
   while (files.hasNext()) {
     QString path = files.next();
@@ -31,7 +31,7 @@ std::map<LANGID, StringTable> LoadProgramTables() {
     QFile file(path);
     if (!isNumber || id > 0xFFFF || !file.open(QIODevice::ReadOnly)) continue;
     QByteArray bytes = file.readAll();
-    tables.emplace(LANGID(id), StringTable::Parse(std::string_view(bytes.constData(), size_t(bytes.size()))));
+    tables.emplace(platform::LANGID(id), StringTable::Parse(std::string_view(bytes.constData(), size_t(bytes.size()))));
   }
   return tables;
 }
@@ -43,29 +43,29 @@ const StringTables& StringTables::Program() {
   return tables;
 }
 
-const StringTable* StringTables::Stored(LANGID language) const {
+const StringTable* StringTables::Stored(platform::LANGID language) const {
   auto it = tables_.find(language);
   return it == tables_.end() ? nullptr : &it->second;
 }
 
-const StringTable* StringTables::TableFor(LANGID language) const {
+const StringTable* StringTables::TableFor(platform::LANGID language) const {
   if (const StringTable* own = Stored(language)) return own;
-  uint16_t primary = PrimaryLanguage(language);
+  uint16_t primary = platform::PrimaryLanguage(language);
   if (primary == kPrimaryChinese) return Stored(ChineseTableFor(language));
   for (const auto& [id, table] : tables_)
-    if (PrimaryLanguage(id) == primary) return &table;
+    if (platform::PrimaryLanguage(id) == primary) return &table;
   // a language without any table of its own would show no text at all
-  return Stored(kLangEnglish);
+  return Stored(platform::kLangEnglish);
 }
 
-std::string StringTables::Lookup(LANGID language, uint32_t id) const {
+std::string StringTables::Lookup(platform::LANGID language, uint32_t id) const {
   const StringTable* table = TableFor(language);
   const std::string* entry = table ? table->Find(id) : nullptr;
   return entry ? *entry : std::string();
 }
 
-std::vector<LANGID> StringTables::Languages() const {
-  std::vector<LANGID> ids;
+std::vector<platform::LANGID> StringTables::Languages() const {
+  std::vector<platform::LANGID> ids;
   for (const auto& [id, table] : tables_) ids.push_back(id);
   return ids;
 }

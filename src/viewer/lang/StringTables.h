@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "viewer/lang/LangId.h"
+#include "platform/LangId.h"
 #include "viewer/lang/StringTable.h"
 
 namespace viewer {
@@ -20,15 +20,15 @@ class StringTables {
   // The program's own tables, read once (safe from any thread).
   static const StringTables& Program();
 
-  explicit StringTables(std::map<LANGID, StringTable> tables) : tables_(std::move(tables)) {}
+  explicit StringTables(std::map<platform::LANGID, StringTable> tables) : tables_(std::move(tables)) {}
 
-  const StringTable* TableFor(LANGID language) const;
-  std::string Lookup(LANGID language, uint32_t id) const;
-  std::vector<LANGID> Languages() const;
-  const StringTable* Stored(LANGID language) const;  // exactly that language's, or null
+  const StringTable* TableFor(platform::LANGID language) const;
+  std::string Lookup(platform::LANGID language, uint32_t id) const;
+  std::vector<platform::LANGID> Languages() const;
+  const StringTable* Stored(platform::LANGID language) const;  // exactly that language's, or null
 
  private:
-  std::map<LANGID, StringTable> tables_;
+  std::map<platform::LANGID, StringTable> tables_;
 };
 
 }  // namespace viewer

@@ -22,7 +22,7 @@ void CiFileGrid::CalcRect() {
   ShowWindow(true);
   if (!owner_->m_bGridVertical) {
     owner_->m_bGridVertical = true;
-    if (!owner_->m_table.empty()) owner_->SetGridDate();
+    if (!owner_->State().m_table.empty()) owner_->SetGridDate();
   }
   const CRect& view = layout_->view.rect;
   const int accelHeight = layout_->gsensor.rect.Height();

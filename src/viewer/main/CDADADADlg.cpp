@@ -42,7 +42,6 @@ namespace viewer {
 namespace {
 
 constexpr uint32_t kTextAbout = 411;
-constexpr uint32_t kTextInvalidPassword = 185;
 constexpr uint32_t kTextFolderRemoved = 182;
 constexpr uint32_t kTextSpeed = 339;
 constexpr unsigned kProgramIcon = 133;
@@ -71,7 +70,7 @@ CDADADADlg::CDADADADlg(QWidget* parent)
   ClearGpsValEntry(&m_gpsFix);
   m_icon = controls::LoadIconResource(kProgramIcon).scaled(kIconPixels, kIconPixels, Qt::KeepAspectRatio,
                                                            Qt::SmoothTransformation);
-  m_table.reserve(kFileTableRows);
+  m_state.m_table.reserve(kFileTableRows);
   CreateTemplateControls();
   setAcceptDrops(true);
   // the title is painted; the window system still names the window
@@ -125,7 +124,7 @@ bool CDADADADlg::OnInitDialog() {
   m_bPaused = false;
   m_bDeleteMode = m_bUnlockMode = m_bRepairRunning = m_bKmlMode = false;
   m_bRepeat = false;
-  m_settings.mapChoice = 0;
+  m_state.m_settings.mapChoice = 0;
   CreateMapWindow();
   if (m_p_ui_set->gpsPanel == 1) {
     CreateGpsPanel();
@@ -133,7 +132,7 @@ bool CDADADADlg::OnInitDialog() {
     LoadSettings();
   }
   m_gsensorSamples.clear();
-  if (m_p_ui_set->m_bGsensorDef == 1 && m_settings.gsensorEnabled) {
+  if (m_p_ui_set->m_bGsensorDef == 1 && m_state.m_settings.gsensorEnabled) {
     m_bGSensorEnabled = true;
     ShowGSensor(kShowInfoOn);
   }
@@ -144,7 +143,7 @@ bool CDADADADlg::OnInitDialog() {
   m_bFullScreen = false;
 
   m_pPlayer = PZ_CreatePlayer(m_pCtrl[0]);
-  m_cSourceKind = kSourceCard;
+  m_state.m_cSourceKind = kSourceCard;
   PZ_SetEventCB(m_pPlayer, 0, &PlayerEventCB, this);
   PZ_SetEventCB(m_pPlayer, 1, &PlayerEventCB, this);
   PZ_SetRecordingFilter(m_pPlayer, kOwnerId, 0);
@@ -175,7 +174,7 @@ bool CDADADADlg::OnInitDialog() {
   }
   m_layout.map.SetEnabled(1);
   m_layout.Relayout(false);
-  m_settings.mapEnabled = true;
+  m_state.m_settings.mapEnabled = true;
   ShowGoogleMap(kShowInfoOn);
   if (m_pGoogleMap && (!m_pGoogleMap->HasGpsData() || !m_pGoogleMap->JS2C_ConnectTest())) {
     m_pGoogleMap->SetOffline(true);
@@ -216,7 +215,7 @@ void CDADADADlg::InitPositionSlider() {
   m_position->SetChannelBitmaps(341, 344, false, 0, 0, 0);
   m_position->SetThumbBitmaps(347, 348, true, controls::CBitmapSlider::kColourFromPixel, 0, 0);
   m_position->EnableFocusRect(false);
-  m_nCurFrame = 0;
+  m_state.m_nCurFrame = 0;
   m_position->SetRange(0, 0);
   m_position->SetPos(0);
   m_nFirstFrame = m_nLastFrame = 0;
@@ -334,9 +333,9 @@ void CDADADADlg::OnNotify(const platform::Message& message) {
       if (item) m_bGridHeaderSel = item->iRow == 0;
       break;
     case GVN_SELCHANGED:
-      if (item && item->iRow >= 1 && item->iRow <= int(m_table.size())) {
-        const int former = m_nCurFileRow;
-        m_nCurFileRow = item->iRow;
+      if (item && item->iRow >= 1 && item->iRow <= int(m_state.m_table.size())) {
+        const int former = m_state.m_nCurFileRow;
+        m_state.m_nCurFileRow = item->iRow;
         ChangeFileRow(former);
       }
       break;
@@ -426,18 +425,6 @@ void CDADADADlg::FitToScreen() {
   m_layout.Relayout(false);
 }
 
-bool CDADADADlg::CheckPasswordText(const std::string& text) {
-  QString wide = QString::fromStdString(text);
-  for (QChar c : wide) {
-    const bool allowed = c.isPrint() && (c.isLetterOrNumber() || c == '-' || c == '.' || c == '@' || c == '_');
-    if (!allowed) {
-      AfxMessageBox(GetLangString(kTextInvalidPassword), controls::MB_ICONINFORMATION);
-      return false;
-    }
-  }
-  return true;
-}
-
 void CDADADADlg::UpdateLangText() {
   static const uint32_t kColumnTexts[] = {102, 171, 103, 170, 169};
   for (int c = 0; c < int(std::size(kColumnTexts)); ++c)
@@ -445,7 +432,7 @@ void CDADADADlg::UpdateLangText() {
   (void)kTextSpeed;  // the speed label comes with the GPS panel
   m_checkAll.MoveToLayout(this, m_nViewMode);
   controls::FitCaptions(this);
-  if (!PZ_IsOpen(m_pPlayer) || !m_bPasswordOK) return;
+  if (!PZ_IsOpen(m_pPlayer) || !m_state.m_bPasswordOK) return;
   m_nLastFileIdx = -1;
   m_list->DeleteAllItems();
   m_list->setFocus();
@@ -473,7 +460,7 @@ void CDADADADlg::done(int result) {
 void CDADADADlg::OnDestroy() {
   if (m_bDestroyed || !m_bInitialised) return;
   m_bDestroyed = true;
-  if (m_cSourceKind == kSourceFile || m_cSourceKind == kSourceList || m_cSourceKind == kSourceCard) {
+  if (m_state.m_cSourceKind == kSourceFile || m_state.m_cSourceKind == kSourceList || m_state.m_cSourceKind == kSourceCard) {
     PZ_Stop(m_pPlayer);
     PZ_Close(m_pPlayer);
     PZ_UninitCard();
@@ -488,18 +475,18 @@ void CDADADADlg::OnDestroy() {
     PZ_DestroyCtrl(ctrl);
     ctrl = nullptr;
   }
-  m_table.clear();
-  m_table.shrink_to_fit();
+  m_state.m_table.clear();
+  m_state.m_table.shrink_to_fit();
 }
 
 void CDADADADlg::RepaintVideo() { PZ_RepaintVideo(m_pPlayer); }
 
 int64_t CDADADADlg::RecordingStart(int row) const {
-  return row >= 0 && row < int(m_table.size()) ? m_table[size_t(row)].tStart : 0;
+  return row >= 0 && row < int(m_state.m_table.size()) ? m_state.m_table[size_t(row)].tStart : 0;
 }
 
 int CDADADADlg::RecordingFps(int row) const {
-  return row >= 0 && row < int(m_table.size()) ? m_table[size_t(row)].byFps : 0;
+  return row >= 0 && row < int(m_state.m_table.size()) ? m_state.m_table[size_t(row)].byFps : 0;
 }
 
 void CDADADADlg::dragEnterEvent(QDragEnterEvent* event) {

@@ -36,12 +36,15 @@
 #include "platform/Message.h"
 #include "storage/recorder/RecorderData.h"
 #include "toolbox/SideWindowHost.h"
+#include "toolbox/ToolBoxHost.h"
 #include "toolbox/map/CGoogleMapDlg.h"
 #include "viewer/layout/CheckLabel.h"
 #include "viewer/layout/CObjLayout.h"
 #include "viewer/layout/UiSetRecord.h"
 #include "viewer/settings/SettingsFile.h"
 #include "viewer/source/CSourcegetDlg.h"
+#include "viewer/source/SourceDialogHost.h"
+#include "viewer/state/ViewerState.h"
 #include "viewer/table/FileTable.h"
 #include "viewer/timers/TimerBackend.h"
 
@@ -112,13 +115,13 @@ enum MainTimerId : int {
 };
 // The menu and command ids of the side windows and the channels (the video view's menu).
 constexpr int ID_MENU_RATIO = 32822;
-// The crash-mark kinds of the tool box's threshold list and the side windows' marks.
-constexpr size_t kCrashMarkKinds = 7;
 
 class CDADADADlg : public controls::CVxSkinDialog,
                    public controls::VideoViewOwner,
                    public controls::InfoViewSource,
-                   public toolbox::SideWindowHost {
+                   public toolbox::SideWindowHost,
+                   public toolbox::ToolBoxHost,
+                   public SourceDialogHost {
   Q_OBJECT
 
  public:
@@ -137,14 +140,13 @@ class CDADADADlg : public controls::CVxSkinDialog,
   void OnDestroy();
   void OnCardRemoved();
   void FitToScreen();
-  bool CheckPasswordText(const std::string& text);
   void UpdateLangText();
   bool PreTranslateKey(int key);  // true: swallowed
 
   // ---- opening a source
   void OpenSource(bool silent);
   void OpenCardAtStartup();
-  void OnBnClickedOpen();
+  void OnBnClickedOpen() override;
   void OnDropFiles(const std::vector<std::string>& paths);
   void AddSourceController(int* slot, const std::string& address);
   void ScanAndOpenAtStartup();
@@ -187,24 +189,23 @@ class CDADADADlg : public controls::CVxSkinDialog,
   bool UnlockGroups();
   bool RepairGroups();
   bool KmlGroups();
-  // The backup dialog's start, on the requests it placed in m_pJobRequests (the flag is not used).
-  bool StartGroupJob(bool flag, int groupCount, double total);
+  // The backup dialog's start of job, on the requests it placed in the viewer state's m_pJobRequests.
+  bool StartGroupJob(GroupJob job, int groupCount, double total) override;
   // The request array of a job being started: any job still held is closed first, since it may
   // still read the old array; then count empty requests.
-  std::vector<GroupJobRequest>& NewJobRequests(size_t count);
+  std::vector<GroupJobRequest>& NewJobRequests(size_t count) override;
 
   // ---- the tool box (DADADADlgToolBox.cpp): runs it modally; after a format the program ends
   void OnBnClickedToolBox();
 
   // ---- settings
   void LoadSettings();
-  bool Get_FolderPath();
   std::string SelectCsvFolder();
 
   // ---- control states, closing a source, job feedback
   void SetUIState(int state, int flag = 0);
   void EnableSideAndViews(bool on);
-  void CloseSource();
+  void CloseSource() override;
   void OnJobProgress();
   // -9 and -10 end the job with their box; the KML failure names its document (file) and then ends the
   // job as WM_JOB_FINISHED does; other codes change nothing.
@@ -276,13 +277,13 @@ class CDADADADlg : public controls::CVxSkinDialog,
   int MoveToFilePos(int group, int row, int frame);
 
   // ---- what other windows read
-  PZCtrl* FirstController() const { return m_pCtrl[0]; }
+  PZCtrl* FirstController() const override { return m_pCtrl[0]; }
   MediaPlayCtrl* Player() const override { return m_pPlayer; }
-  const QFont& TextFont() const { return m_fontText; }
+  const QFont& TextFont() const override { return m_fontText; }
   CGridCtrl* Grid() const { return m_grid; }
   controls::CColorListCtrl* FileList() const { return m_list; }
   controls::CVxSkinButton* Button(int id) const;
-  const std::vector<GridFileInfo>& Table() const { return m_table; }
+  const std::vector<GridFileInfo>& Table() const { return m_state.m_table; }
   controls::CVxSkinButton* RunTimeButton(int index) const {
     return index >= 0 && index < kRunTimeButtons ? m_runTime[size_t(index)] : nullptr;
   }
@@ -310,12 +311,12 @@ class CDADADADlg : public controls::CVxSkinDialog,
   void DeleteSideWindows();
   void ShowGoogleMap(int mode) override;
   void OnGoogleMap() override;
-  void SetMapSelect(int choice);
-  void SetShowInfo(int showInfo);
+  void SetMapSelect(int choice) override;
+  void SetShowInfo(int showInfo) override;
   void ShowGSensor(int mode);
   void OnGSensor();
   void RefreshMapAndGSensor(bool startsAtBeginning, bool freePosition, bool drawTracks, bool reloadGps) override;
-  void SetFramePos(int frame);
+  void SetFramePos(int frame) override;
   void LoadUserData() override;
   void SetHasGpsData(bool has) override;
   int OnDockWindow(int dialogId);
@@ -347,7 +348,7 @@ class CDADADADlg : public controls::CVxSkinDialog,
   void ShowGPSFix(const _GpsValEntry& fix) override;
   void SetGPSIndicator(bool on) override;
   toolbox::CGoogleMapDlg* MapWindow() const override { return m_pGoogleMap; }
-  toolbox::CGSensor* GSensorWindow() const { return m_pGSensor; }
+  toolbox::CGSensor* GSensorWindow() const override { return m_pGSensor; }
   // The options the map window is made with (tests give a page and a checker of their own).
   void SetMapWindowOptions(std::function<toolbox::CGoogleMapDlg::Options()> options) {
     m_mapOptions = std::move(options);
@@ -358,8 +359,8 @@ class CDADADADlg : public controls::CVxSkinDialog,
   toolbox::CUpdateCheck* UpdateCheck() const { return m_updateCheck.get(); }
   // SideWindowHost
   std::vector<toolbox::MapRow> TableRows() const override;
-  int CurrentRecordingIndex() const override { return m_nCurFileRow; }
-  unsigned CurrentFps() const override { return unsigned(std::max(FpsOfRow(m_nCurFileRow), 0)); }
+  int CurrentRecordingIndex() const override { return m_state.m_nCurFileRow; }
+  unsigned CurrentFps() const override { return unsigned(std::max(FpsOfRow(m_state.m_nCurFileRow), 0)); }
   int GridRowCount() const override { return RowCount(); }
   int ViewMode() const override { return m_nViewMode; }
   uint32_t SystemLanguageId() const override { return m_uiLanguage; }
@@ -376,7 +377,7 @@ class CDADADADlg : public controls::CVxSkinDialog,
   QWidget* MainWindow() override { return this; }
   bool IsFullScreen() const override { return m_bFullScreen; }
   void SetFullScreen(bool on) override { m_bFullScreen = on; }
-  int CurrentRecordingNumber() const override { return m_nCurFileRow; }
+  int CurrentRecordingNumber() const override { return m_state.m_nCurFileRow; }
   bool IsPaused() const override { return m_bPaused; }
   bool AspectFlag() const override { return m_bRatio; }
   int UiState() const override { return m_nUiState; }
@@ -387,7 +388,23 @@ class CDADADADlg : public controls::CVxSkinDialog,
   bool GpsIndicatorOn() const override { return m_nGpsIndicator != 0; }
   int64_t RecordingStart(int row) const override;
   int RecordingFps(int row) const override;
-  int CurrentFrame() const override { return m_nCurFrame; }
+  int CurrentFrame() const override { return m_state.m_nCurFrame; }
+
+  // ToolBoxHost
+  QRect MainWindowFrame() const override { return frameGeometry(); }
+  QFont GridFont() const override;
+  void RefreshLanguage() override;
+  void PostAboutBox() override;
+  void ExitAfterFormat() override;
+  void StartRepair() override;
+  // SourceDialogHost (and the viewer state's card fields)
+  void ShowCurrentFramePos() override { UpdateFramePos(m_state.m_nCurFrame); }
+  void ResetSourceControllers() override;
+  void AddCardController(const std::string& address) override;
+
+  // What the windows share: the tool box, the backup dialog and the source dialog are given it.
+  ViewerState& State() { return m_state; }
+  const ViewerState& State() const { return m_state; }
 
   // ---- members other windows and tests read (by role, as the window keeps them)
   std::string m_strStartupFolder;
@@ -396,42 +413,21 @@ class CDADADADlg : public controls::CVxSkinDialog,
   int m_nCtrlCount = 0;
   int m_nSlot = 0;
   MediaPlayCtrl* m_pPlayer = nullptr;
-  char m_cSourceKind = kSourceCard;
-  STRUCT_SOURCE m_source;
-  std::vector<std::string> m_driveList;  // the chosen card's root as the only entry
-  std::string m_strPassword;             // the saved password of the open card
-  bool m_bPasswordOK = false;
-  bool m_bPasswordNeeded = false;
-  bool m_bBusy = false;
   bool m_bPlayNextSkip = false;
-  std::string m_strVolumePath;
-  std::string m_strFilePath;
-  std::string m_strFolderPath;
-  std::vector<std::string> m_pathList;
   std::string m_strCardDrive;
   std::string m_strSourcePath;  // the source's path text; cleared when a build fails
   int m_nFileCount = 0;
-  // the table
-  std::vector<GridFileInfo> m_table;
-  // Changes whenever a source is closed or the table emptied or replaced: a dialog that keeps rows of
-  // the table tells by it that they no longer stand for the recordings it listed.
-  unsigned m_nSourceSerial = 0;
   // The backup dialog while it runs: closing the source ends it.
   QPointer<QDialog> m_pBackUpDlg;
+  // the table
   int m_nLastFileIdx = -1;
-  int m_nCurFileRow = 0;
-  int m_nCurGroup = -1;
   bool m_bGridVertical = false;
   bool m_bGridHeaderSel = false;
   bool m_bJobRunning = false;
   bool m_bDeleteMode = false, m_bUnlockMode = false, m_bRepairRunning = false, m_bKmlMode = false;
-  int m_nReselectRow = 0;
   // the group job being started or running
-  std::vector<GroupJobRequest> m_pJobRequests;  // kept until the job's end
-  std::string m_strJobPath;
   double m_dJobStep = 0.0;       // the progress bar's step per job unit
   bool m_bFirstProgress = false; // the next job progress message is the job's first
-  bool m_bRepairMode = false;    // the save command repairs instead while the tool box's repair runs it
   int m_nJobGroupCount = 0;      // the backup dialog's request count
   // The pause before a job starts, which lets the previous job's thread wind down; tests shorten it.
   int m_nJobStartPauseMs = 500;
@@ -449,7 +445,6 @@ class CDADADADlg : public controls::CVxSkinDialog,
   int m_nSpeedCode = 1;
   std::string m_strSpeedText;  // drawn on the video: empty at normal speed
   int m_nPlayerSpeed = 4;      // the index last given to PZ_SetSpeed
-  int m_nCurFrame = -1;
   int m_nFirstFrame = 0;       // the position slider's range for the open recording
   int m_nLastFrame = 0;
   int m_nLastReportedFrame = 0;
@@ -492,18 +487,8 @@ class CDADADADlg : public controls::CVxSkinDialog,
   std::string m_strUserText;
   bool m_bShowPlaceholder = false;  // the offline map picture where the map would be
   // settings
-  MainSettings m_settings;
   std::string m_strCsvFolder;
-  bool m_bFolderChosen = false;
-  LANGID m_uiLanguage = 0;
-  // The crash marks the side windows show and the thresholds the tool box edits, by crash-mark kind
-  // (0 X steering, 1 Y acceleration, 2 Y braking, 3 Z up, 4 Z down, 5 user lock, 6 emergency stop);
-  // not saved to any file.
-  std::array<int, kCrashMarkKinds> m_CrashMarkEnable{1, 1, 1, 1, 1, 1, 1};
-  std::array<double, kCrashMarkKinds> m_CrashLevel{0.6, 0.6, 0.6, 0.6, 0.6, 0.6, 0.6};
-  int m_CrashLevelAuto = 1;
-  int m_ShowLockPoint = 1;
-  int m_ShowDriveAssist = 1;
+  platform::LANGID m_uiLanguage = 0;
 
  protected:
   void WindowProc(const platform::Message& message) override;
@@ -545,7 +530,9 @@ class CDADADADlg : public controls::CVxSkinDialog,
   void DisableForCardJob();
   void ClearLockMark(int group);
   void AbandonJobStart();
-  void RunBackupDialog();
+  void RunBackupDialog(GroupJob job);
+  // The save command; repair: the repair of the ticked repairable groups, or the backup dialog's.
+  void RunSaveCommand(bool repair);
   void PauseBeforeJob() const;
   void TagSnapshot(uint64_t servedBefore);
   void OnEngineMessage(const platform::Message& message);
@@ -576,12 +563,12 @@ class CDADADADlg : public controls::CVxSkinDialog,
   void OnRelayoutTimer();
   void OnGpsTimeout();
 
+  ViewerState m_state;
   CObjLayout m_layout;
   UiSetRecord* m_p_ui_set;
   std::unique_ptr<TimerBackend> m_timers;
   bool m_bInitialised = false;
   bool m_bDestroyed = false;
-  bool m_bInFolderCheck = false;
   bool m_bDroppingPlayNext = false;  // the nested pump drops WM_PLAY_NEXT
   // While the table build runs, the window takes no command and no source change: the worker walks the
   // player's list, which only the UI thread changes. A card removal meanwhile is handled after it.

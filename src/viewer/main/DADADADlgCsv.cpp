@@ -23,14 +23,14 @@ void CDADADADlg::OnExportCsv() {
   const std::string folder = SelectCsvFolder();
   if (folder.empty()) return;
   // a table whose first recording starts on the day of time 0 holds nothing
-  if (m_table.empty() || FormatLocalTime(m_table[0].tStart, kDateFormat) == FormatLocalTime(0, kDateFormat)) return;
-  const std::string path = folder + CsvFileName(m_table[0].tStart);
+  if (m_state.m_table.empty() || FormatLocalTime(m_state.m_table[0].tStart, kDateFormat) == FormatLocalTime(0, kDateFormat)) return;
+  const std::string path = folder + CsvFileName(m_state.m_table[0].tStart);
   std::FILE* file = std::fopen(path.c_str(), "wb");
   if (!file) {
     KRB_TRACE("CDADADADlg::OnExportCsv: %s cannot be created", path.c_str());
     return;
   }
-  const std::string bytes = CsvFileBytes(m_table, platform::AnsiCodePageOf(theApp.GetUiLanguage()));
+  const std::string bytes = CsvFileBytes(m_state.m_table, platform::AnsiCodePageOf(theApp.GetUiLanguage()));
   const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
   if (std::fclose(file) != 0 || !written) {
     KRB_TRACE("CDADADADlg::OnExportCsv: writing %s failed", path.c_str());

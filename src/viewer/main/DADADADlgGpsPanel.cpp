@@ -190,7 +190,7 @@ void CDADADADlg::ShowGPSFix(const _GpsValEntry& received) {
 void CDADADADlg::OnGPSData(const _GpsValEntry& fix) {
   toolbox::CGoogleMapDlg* map = m_pGoogleMap;
   // a fix inside a gap of the track, or one from before the source was opened, is not shown
-  if ((map && map->IsInBlankArea(int(fix.time))) || m_bBusy) return;
+  if ((map && map->IsInBlankArea(int(fix.time))) || m_state.m_bBusy) return;
   m_gpsFix = fix;
   if (m_nShowInfo != 0) {
     _GpsValEntry shown = fix;
@@ -209,7 +209,7 @@ void CDADADADlg::OnGPSData(const _GpsValEntry& fix) {
       shown.latitude = shown.longitude = shown.speed = 0;
       if (m_nGpsRetry == 0) {
         if (map && (map->HasGpsData() || !map->LoadAttempted()) && map->JS2C_ConnectTest() &&
-            map->IsFrameOnTrack(m_nCurFrame)) {
+            map->IsFrameOnTrack(m_state.m_nCurFrame)) {
           showMap(true);
         } else {
           if (map) map->SetLoadAttempted(false);

@@ -13,11 +13,11 @@
 #include "platform/profile/PrivateProfile.h"
 #include "storage/cardwriter/UiServices.h"
 #include "toolbox/CBackUpDlg.h"
-#include "toolbox/CFormatDlg.h"
 #include "viewer/app/CDADADAApp.h"
 #include "viewer/grid/CGridCtrl.h"
 #include "viewer/jobs/GroupRequests.h"
 #include "viewer/main/CDADADADlg.h"
+#include "viewer/settings/BackupFolder.h"
 #include "viewer/settings/SettingsFile.h"
 
 namespace viewer {
@@ -98,8 +98,8 @@ bool CDADADADlg::OnJobCommand(int id) {
 
 std::vector<GroupJobRequest>& CDADADADlg::NewJobRequests(size_t count) {
   PZ_StopJob(m_pCtrl[0]);
-  m_pJobRequests.assign(count, GroupJobRequest{});
-  return m_pJobRequests;
+  m_state.m_pJobRequests.assign(count, GroupJobRequest{});
+  return m_state.m_pJobRequests;
 }
 
 bool CDADADADlg::AnyGroupTicked() const {
@@ -131,13 +131,13 @@ bool CDADADADlg::KeepTickedGroups(bool repairable) {
 // refused the chosen folder (it vanished, or its path does not fit the settings file) and said that
 // the backup cannot be performed; the job must then not run into the folder chosen before.
 bool CDADADADlg::BackupFolderReady() {
-  if (m_settings.folder.empty() && !Get_FolderPath()) return false;
+  if (m_state.m_settings.folder.empty() && !Get_FolderPath(m_state.m_settings)) return false;
   const std::string named = platform::GetPrivateProfileString(kSectionFolderPath, kKeyPath, GetCurrentDir(), GetIniPath());
-  return named == m_settings.folder;
+  return named == m_state.m_settings.folder;
 }
 
-void CDADADADlg::RunBackupDialog() {
-  toolbox::CBackUpDlg dialog(this);
+void CDADADADlg::RunBackupDialog(GroupJob job) {
+  toolbox::CBackUpDlg dialog(job, m_state, *this, this);
   m_pBackUpDlg = &dialog;
   dialog.DoModal();
   m_pBackUpDlg = nullptr;
@@ -147,23 +147,24 @@ void CDADADADlg::PauseBeforeJob() const {
   if (m_nJobStartPauseMs > 0) QThread::msleep(unsigned(m_nJobStartPauseMs));
 }
 
-void CDADADADlg::OnBnClickedSave() {
+void CDADADADlg::OnBnClickedSave() { RunSaveCommand(false); }
+
+void CDADADADlg::RunSaveCommand(bool repair) {
   bool pausedHere = false;
-  if (!m_bRepairMode) {
+  if (!repair) {
     if (PZ_IsPlaying(m_pPlayer)) {
       OnBnClickedPlay();
       pausedHere = true;
     }
-    toolbox::CFormatDlg().SelectBackupFolder();
-    if (!m_bFolderChosen) return;
+    if (!SelectBackupFolder(nullptr, m_state.m_settings)) return;
     if (!BackupFolderReady()) {
       if (pausedHere) OnBnClickedPlay();
       return;
     }
   }
   if (m_pGoogleMap) m_pGoogleMap->SetStatusPause();
-  if (KeepTickedGroups(m_bRepairMode)) {
-    if (m_bRepairMode) {
+  if (KeepTickedGroups(repair)) {
+    if (repair) {
       m_bRepairRunning = true;
       RepairGroups();
     } else {
@@ -171,7 +172,7 @@ void CDADADADlg::OnBnClickedSave() {
     }
     return;
   }
-  RunBackupDialog();
+  RunBackupDialog(repair ? GroupJob::Repair : GroupJob::Save);
 }
 
 void CDADADADlg::OnExportKml() {
@@ -182,8 +183,7 @@ void CDADADADlg::OnExportKml() {
   }
   // the window takes no command while the folder chooser is up
   setEnabled(false);
-  toolbox::CFormatDlg().SelectBackupFolder();
-  if (!m_bFolderChosen) {
+  if (!SelectBackupFolder(nullptr, m_state.m_settings)) {
     setEnabled(true);
     // hiding a modal window would end it here: it is only repainted
     update();
@@ -200,31 +200,29 @@ void CDADADADlg::OnExportKml() {
     KmlGroups();
     return;
   }
-  m_bKmlMode = true;
-  RunBackupDialog();
+  RunBackupDialog(GroupJob::Kml);
 }
 
 void CDADADADlg::OnDeleteGroups() {
   if (PZ_IsPlaying(m_pPlayer)) OnBnClickedPlay();
   if (m_pGoogleMap) m_pGoogleMap->SetStatusPause();
-  if (m_table.empty() || m_bBusy) return;
+  if (m_state.m_table.empty() || m_state.m_bBusy) return;
   const CCellID focus = m_grid->GetFocusCell();
   const int recording = m_bGridVertical ? focus.row : focus.col;
-  if (recording < 1 || recording > int(m_table.size())) return;
+  if (recording < 1 || recording > int(m_state.m_table.size())) return;
   CheckGridFileIndx(recording);
   // the row to play afterwards: the same recording once the deleted groups before it are gone
-  m_nReselectRow = recording - 1;
-  const int group = m_table[size_t(recording - 1)].nGroup;
+  m_state.m_nReselectRow = recording - 1;
+  const int group = m_state.m_table[size_t(recording - 1)].nGroup;
   for (int g = 0; g < m_list->GetItemCount() && g <= group; ++g)
-    if (m_list->GetCheck(g)) m_nReselectRow -= RowsOfGroup(m_table, g).count;
-  m_bDeleteMode = true;
+    if (m_list->GetCheck(g)) m_state.m_nReselectRow -= RowsOfGroup(m_state.m_table, g).count;
   if (!AnyGroupTicked()) {
-    RunBackupDialog();
+    RunBackupDialog(GroupJob::Delete);
   } else if (WindowMessageBox(this, GetLangString(kTextSureDelete), nullptr, controls::MB_OKCANCEL) ==
              controls::IDOK) {
+    m_bDeleteMode = true;
     DeleteGroups();
   } else {
-    m_bDeleteMode = false;
     UntickAllGroups();
   }
   ReshowMapTrack();
@@ -233,15 +231,13 @@ void CDADADADlg::OnDeleteGroups() {
 void CDADADADlg::OnUnlock() {
   if (PZ_IsPlaying(m_pPlayer)) OnBnClickedPlay();
   if (m_pGoogleMap) m_pGoogleMap->SetStatusPause();
-  m_bUnlockMode = true;
   if (!AnyGroupTicked()) {
-    RunBackupDialog();
+    RunBackupDialog(GroupJob::Unlock);
   } else if (WindowMessageBox(this, GetLangString(kTextSureUnlock), nullptr, controls::MB_OKCANCEL) ==
              controls::IDOK) {
+    m_bUnlockMode = true;
     UnlockGroups();
   } else {
-    // a flag left set would turn the backup dialog of a later Save into an unlock
-    m_bUnlockMode = false;
     UntickAllGroups();
   }
   ReshowMapTrack();
@@ -250,10 +246,10 @@ void CDADADADlg::OnUnlock() {
 
 void CDADADADlg::OnRepairVideo() {
   if (PZ_IsPlaying(m_pPlayer)) OnBnClickedPlay();
-  m_bRepairMode = true;
-  OnBnClickedSave();
-  m_bRepairMode = false;
+  RunSaveCommand(true);
 }
+
+void CDADADADlg::StartRepair() { RunSaveCommand(true); }
 
 bool CDADADADlg::SaveGroups() { return RunGroupJob(GroupJobKind::Save); }
 bool CDADADADlg::DeleteGroups() { return RunGroupJob(GroupJobKind::Delete); }
@@ -273,13 +269,13 @@ void CDADADADlg::DisableForCardJob() {
 
 // The group's list row loses its lock mark and its rows their lock flags: the job removes the locks.
 void CDADADADlg::ClearLockMark(int group) {
-  const GroupRows rows = RowsOfGroup(m_table, group);
-  if (rows.Empty() || !m_table[size_t(rows.first)].Locked()) return;
+  const GroupRows rows = RowsOfGroup(m_state.m_table, group);
+  if (rows.Empty() || !m_state.m_table[size_t(rows.first)].Locked()) return;
   QString text = m_list->GetItemText(group, kColumnId);
   const int mark = text.indexOf(QString::fromStdString(GetLangString(kTextLocked)));
   if (mark >= 0) m_list->SetItemText(group, kColumnId, text.left(mark));
   m_list->SetItemImage(group, kListImagePlain);
-  for (int r = rows.first; r < rows.first + rows.count; ++r) m_table[size_t(r)].byTrigger = 0;
+  for (int r = rows.first; r < rows.first + rows.count; ++r) m_state.m_table[size_t(r)].byTrigger = 0;
 }
 
 bool CDADADADlg::RunGroupJob(GroupJobKind kind) {
@@ -291,15 +287,15 @@ bool CDADADADlg::RunGroupJob(GroupJobKind kind) {
   int recordings = 0;
   for (int g = 0; g < m_list->GetItemCount(); ++g) {
     if (!m_list->GetCheck(g)) continue;
-    const GroupRows rows = RowsOfGroup(m_table, g);
+    const GroupRows rows = RowsOfGroup(m_state.m_table, g);
     if (rows.Empty()) continue;
-    const GridFileInfo& first = m_table[size_t(rows.first)];
-    total += job.stepPerRecording ? rows.count : double(ChainedSeconds(m_table, rows));
+    const GridFileInfo& first = m_state.m_table[size_t(rows.first)];
+    total += job.stepPerRecording ? rows.count : double(ChainedSeconds(m_state.m_table, rows));
     recordings += rows.count;
     if (job.jobState) SetUIState(7);
     else DisableForCardJob();
-    m_strJobPath = WithTrailingSeparator(m_settings.folder) + GroupOutputName(first.tChainStart);
-    FillRequest(requests[groups.size()], first, rows.first, rows.count, m_strJobPath);
+    m_state.m_strJobPath = WithTrailingSeparator(m_state.m_settings.folder) + GroupOutputName(first.tChainStart);
+    FillRequest(requests[groups.size()], first, rows.first, rows.count, m_state.m_strJobPath);
     groups.push_back(g);
   }
   m_bFirstProgress = true;
@@ -319,36 +315,43 @@ bool CDADADADlg::RunGroupJob(GroupJobKind kind) {
   return started;
 }
 
-bool CDADADADlg::StartGroupJob(bool, int groupCount, double total) {
+bool CDADADADlg::StartGroupJob(GroupJob job, int groupCount, double total) {
   m_bJobRunning = true;
   m_nJobGroupCount = groupCount;
   m_bFirstProgress = true;
   m_progress->show();
-  const int firstCount = m_pJobRequests.empty() ? 0 : m_pJobRequests[0].count;
+  const int firstCount = m_state.m_pJobRequests.empty() ? 0 : m_state.m_pJobRequests[0].count;
   const double halves = 2.0 * groupCount;
   JobStart start = &PZ_SaveByGroup;
   uint32_t option = kBackupSaveOption;
-  if (m_bRepairMode) {
-    m_bRepairRunning = true;
-    start = &PZ_RepairByGroup;
-    option = kNoOption;
-    m_dJobStep = halves > 0 ? 1.0 / halves : 0.0;
-  } else if (m_bDeleteMode || m_bUnlockMode) {
-    start = m_bDeleteMode ? &PZ_DeleteByGroup : &PZ_UnlockByGroup;
-    option = kNoOption;
-    m_dJobStep = firstCount > 0 ? 1.0 / firstCount : 0.0;
-  } else if (m_bKmlMode) {
-    start = &PZ_KMLByGroup;
-    option = kNoOption;
-    m_dJobStep = halves > 0 ? 1.0 / halves : 0.0;
-  } else {
-    m_dJobStep = ProgressStep(total, firstCount);
+  // the job is remembered until it has finished or failed: the reload after it depends on it
+  switch (job) {
+    case GroupJob::Repair:
+      m_bRepairRunning = true;
+      start = &PZ_RepairByGroup;
+      option = kNoOption;
+      m_dJobStep = halves > 0 ? 1.0 / halves : 0.0;
+      break;
+    case GroupJob::Delete:
+    case GroupJob::Unlock:
+      (job == GroupJob::Delete ? m_bDeleteMode : m_bUnlockMode) = true;
+      start = job == GroupJob::Delete ? &PZ_DeleteByGroup : &PZ_UnlockByGroup;
+      option = kNoOption;
+      m_dJobStep = firstCount > 0 ? 1.0 / firstCount : 0.0;
+      break;
+    case GroupJob::Kml:
+      m_bKmlMode = true;
+      start = &PZ_KMLByGroup;
+      option = kNoOption;
+      m_dJobStep = halves > 0 ? 1.0 / halves : 0.0;
+      break;
+    case GroupJob::Save: m_dJobStep = ProgressStep(total, firstCount); break;
   }
   PZ_StopJob(m_pCtrl[0]);
   PauseBeforeJob();
   SetUIState(7);
-  const bool started = groupCount > 0 && AllPathsSet(m_pJobRequests, size_t(groupCount)) &&
-                       start(nullptr, m_pJobRequests.data(), uint32_t(groupCount), option);
+  const bool started = groupCount > 0 && AllPathsSet(m_state.m_pJobRequests, size_t(groupCount)) &&
+                       start(nullptr, m_state.m_pJobRequests.data(), uint32_t(groupCount), option);
   KRB_TRACE("CDADADADlg: backup dialog's job on %d requests %s", groupCount, started ? "started" : "refused");
   if (!started) AbandonJobStart();
   return started;
@@ -358,7 +361,7 @@ bool CDADADADlg::StartGroupJob(bool, int groupCount, double total) {
 // can go), the controls of a loaded source, the progress bar hidden.
 void CDADADADlg::ResetAfterJob() {
   PZ_StopJob(m_pCtrl[0]);
-  m_pJobRequests.clear();
+  m_state.m_pJobRequests.clear();
   SetUIState(UiStateAfterJob());
   for (int id : {int(IDC_OPEN), int(IDC_TOOLBOX), int(IDC_MINIMISE), int(IDC_EXIT), int(IDC_VIEW_SIZE)})
     if (QWidget* w = Button(id)) w->setEnabled(true);
@@ -381,7 +384,7 @@ void CDADADADlg::OnDblclkFileList() {
   m_list->setEnabled(false);
   const int group = CurrentGroup();
   if (group >= 0 && group < m_list->GetItemCount()) {
-    const int first = FirstRowOfGroup(m_table, group);
+    const int first = FirstRowOfGroup(m_state.m_table, group);
     if (first >= 0) {
       UpdateGridScroll(first, true);
       m_bPaused = true;

@@ -83,36 +83,36 @@ void CDADADADlg::OnPlayEnd() {
 
 void CDADADADlg::OnPlayNext(int index) {
   m_nGpsRetry = 0;
-  m_nCurFrame = 0;
+  m_state.m_nCurFrame = 0;
   m_bSeekFlag = false;
   // an index the table does not hold moves nothing
-  if (index < 0 || index >= int(m_table.size())) return;
+  if (index < 0 || index >= int(m_state.m_table.size())) return;
   const int rows = RowCount();
-  if (index + 1 == rows - 1 && m_table[size_t(index)].Repairable()) {
+  if (index + 1 == rows - 1 && m_state.m_table[size_t(index)].Repairable()) {
     OnBnClickedStop();
     ChangeFileRow(index - 1);
     return;
   }
   StopStepTimers();
   TakeLengthOfRecording(index);
-  if (m_nCurFileRow >= 1) {
-    if (m_bPlayNextSkip && m_nCurFileRow == 1) {
+  if (m_state.m_nCurFileRow >= 1) {
+    if (m_bPlayNextSkip && m_state.m_nCurFileRow == 1) {
       m_bPlayNextSkip = false;
       return;
     }
-    if (QTreeWidgetItem* old = m_list->topLevelItem(m_nCurGroup)) old->setSelected(false);
-    if (QTreeWidgetItem* item = m_list->topLevelItem(m_table[size_t(index)].nGroup)) {
+    if (QTreeWidgetItem* old = m_list->topLevelItem(m_state.m_nCurGroup)) old->setSelected(false);
+    if (QTreeWidgetItem* item = m_list->topLevelItem(m_state.m_table[size_t(index)].nGroup)) {
       m_list->setCurrentItem(item);
       item->setSelected(true);
       m_list->setFocus();
       m_list->scrollToItem(item);
     }
-    m_nCurGroup = CurrentGroup();
-    if (m_pGoogleMap && rows > 2 && m_nCurGroup != m_table[size_t(index)].nGroup) m_pGoogleMap->SetStatusSetMark();
-    m_nCurFileRow = index + 1;
-    if (m_nCurFileRow >= rows && rows >= 2) m_nCurFileRow %= (rows - 1);
-    m_grid->SetFocusCell(m_nCurFileRow, 1);
-    m_grid->SetMarkCell(m_nCurFileRow, 1);
+    m_state.m_nCurGroup = CurrentGroup();
+    if (m_pGoogleMap && rows > 2 && m_state.m_nCurGroup != m_state.m_table[size_t(index)].nGroup) m_pGoogleMap->SetStatusSetMark();
+    m_state.m_nCurFileRow = index + 1;
+    if (m_state.m_nCurFileRow >= rows && rows >= 2) m_state.m_nCurFileRow %= (rows - 1);
+    m_grid->SetFocusCell(m_state.m_nCurFileRow, 1);
+    m_grid->SetMarkCell(m_state.m_nCurFileRow, 1);
     UpdateGridScroll(index, false);
     m_grid->viewport()->update();
   }
@@ -121,8 +121,8 @@ void CDADADADlg::OnPlayNext(int index) {
   if (m_pGoogleMap) m_pGoogleMap->BuildFrameIndex(m_nLastFrame);
   if (m_pGSensor) m_pGSensor->OnPlayStart();
   if (m_pGoogleMap) m_pGoogleMap->OnPlayStart();
-  if (m_nCurFileRow >= 1 && m_nCurFileRow <= int(m_table.size())) {
-    const GridFileInfo& row = m_table[size_t(m_nCurFileRow - 1)];
+  if (m_state.m_nCurFileRow >= 1 && m_state.m_nCurFileRow <= int(m_state.m_table.size())) {
+    const GridFileInfo& row = m_state.m_table[size_t(m_state.m_nCurFileRow - 1)];
     m_strDate = FormatLocalTime(row.tStart, "%Y/%m/%d");
     m_strTime = FormatLocalTime(row.tStart, "%H:%M:%S");
     m_info->repaint();
@@ -164,14 +164,14 @@ void CDADADADlg::OnPlayPos(int frame) {
 
 void CDADADADlg::OnFileOpened(int frameCount) {
   m_nLastFrame = std::max(frameCount - 1, 0);
-  if (m_pGoogleMap && m_pGoogleMap->LoadGpsData(m_nCurFileRow, true)) m_pGoogleMap->BuildFrameIndex(m_nLastFrame);
+  if (m_pGoogleMap && m_pGoogleMap->LoadGpsData(m_state.m_nCurFileRow, true)) m_pGoogleMap->BuildFrameIndex(m_nLastFrame);
 }
 
 void CDADADADlg::TakeLengthOfRecording(int index) {
   // The engine's open and info messages come later (or, when it was already open, not at all):
   // stepping, the slider and a backward row change must not run on the recording before's length.
-  if (index < 0 || index >= int(m_table.size())) return;
-  const uint32_t frames = m_table[size_t(index)].dwFrames;
+  if (index < 0 || index >= int(m_state.m_table.size())) return;
+  const uint32_t frames = m_state.m_table[size_t(index)].dwFrames;
   if (frames == 0) return;  // no length known yet: the engine's message will tell
   m_nLastFrame = int(frames) - 1;
   m_position->SetRange(m_nFirstFrame, m_nLastFrame, false);
@@ -183,7 +183,7 @@ void CDADADADlg::OnFileInfo() {
 }
 
 void CDADADADlg::UpdateFramePos(int frame) {
-  if (m_nStepMode == 0) m_nCurFrame = frame;
+  if (m_nStepMode == 0) m_state.m_nCurFrame = frame;
   if (!m_bDrag) m_position->SetPos(frame);
   const int x = m_position->PosToPixel(frame);
   if (m_nViewMode == 0) DrawTimeStrip();
@@ -218,17 +218,17 @@ void CDADADADlg::PaintTimeStrip(QPainter& painter) {
 }
 
 std::string CDADADADlg::DrawTimeText() const {
-  if (m_nCurFileRow < 1 || m_nCurFileRow > int(m_table.size())) return kNoTimeText;
-  const GridFileInfo& row = m_table[size_t(m_nCurFileRow - 1)];
+  if (m_state.m_nCurFileRow < 1 || m_state.m_nCurFileRow > int(m_state.m_table.size())) return kNoTimeText;
+  const GridFileInfo& row = m_state.m_table[size_t(m_state.m_nCurFileRow - 1)];
   if (row.byFps == 0) return kNoTimeText;
   const std::string total = Clock(std::max<int64_t>(row.tEnd - row.tStart, 0));
-  const std::string elapsed = Clock(std::max(m_nCurFrame, 0) / row.byFps);
+  const std::string elapsed = Clock(std::max(m_state.m_nCurFrame, 0) / row.byFps);
   return elapsed + "／" + total;
 }
 
 void CDADADADlg::UpdateOverlayPos() {
-  if (m_nCurFileRow < 1 || m_nCurFileRow > int(m_table.size())) return;
-  const uint8_t code = m_table[size_t(m_nCurFileRow - 1)].byResolution;
+  if (m_state.m_nCurFileRow < 1 || m_state.m_nCurFileRow > int(m_state.m_table.size())) return;
+  const uint8_t code = m_state.m_table[size_t(m_state.m_nCurFileRow - 1)].byResolution;
   int aspectW = 16, aspectH = 9;
   QSize full;
   if (code == kResolutionHd) {
@@ -262,7 +262,7 @@ void CDADADADlg::UpdateOverlayPos() {
 }
 
 bool CDADADADlg::SliderMessageTaken(int id) const {
-  if (m_nLastFileIdx < 0 && m_cSourceKind != kSourceFile) return false;
+  if (m_nLastFileIdx < 0 && m_state.m_cSourceKind != kSourceFile) return false;
   return id == IDC_POSITION && HasSource();
 }
 
@@ -284,7 +284,7 @@ void CDADADADlg::OnSliderMoving(int id, int position) {
 }
 
 void CDADADADlg::OnSliderMoved(int id, int position) {
-  if (m_nLastFileIdx < 0 && m_cSourceKind != kSourceFile) return;
+  if (m_nLastFileIdx < 0 && m_state.m_cSourceKind != kSourceFile) return;
   if (id == IDC_VOLUME) {
     m_nVolume = m_volume->GetPos();
     PZ_SetVolume(m_pPlayer, m_nVolume);
@@ -310,16 +310,16 @@ void CDADADADlg::OnSliderMoved(int id, int position) {
 
 int CDADADADlg::MoveToFilePos(int group, int row, int frame) {
   // what the map page asks for is checked against the table before anything moves
-  if (m_table.empty() || m_bGridHeaderSel) return 0;
-  if (row < 1 || row > int(m_table.size())) return 0;
-  if (group < 0 || group >= m_list->GetItemCount() || m_table[size_t(row - 1)].nGroup != group) return 0;
-  if (frame >= 0 && uint32_t(frame) >= std::max<uint32_t>(m_table[size_t(row - 1)].dwFrames, 1)) return 0;
+  if (m_state.m_table.empty() || m_bGridHeaderSel) return 0;
+  if (row < 1 || row > int(m_state.m_table.size())) return 0;
+  if (group < 0 || group >= m_list->GetItemCount() || m_state.m_table[size_t(row - 1)].nGroup != group) return 0;
+  if (frame >= 0 && uint32_t(frame) >= std::max<uint32_t>(m_state.m_table[size_t(row - 1)].dwFrames, 1)) return 0;
 
   const int stepMode = m_nStepMode, speedCode = m_nSpeedCode;
   StopStepTimers();
   if (m_bRepeat) EndRepeat();
-  if (group != m_nCurGroup) {
-    if (QTreeWidgetItem* old = m_list->topLevelItem(m_nCurGroup)) old->setSelected(false);
+  if (group != m_state.m_nCurGroup) {
+    if (QTreeWidgetItem* old = m_list->topLevelItem(m_state.m_nCurGroup)) old->setSelected(false);
     m_list->setEnabled(true);
     if (QTreeWidgetItem* item = m_list->topLevelItem(group)) {
       m_list->setCurrentItem(item);
@@ -328,7 +328,7 @@ int CDADADADlg::MoveToFilePos(int group, int row, int frame) {
     }
     m_list->setFocus();
   }
-  if (row != m_nCurFileRow) {
+  if (row != m_state.m_nCurFileRow) {
     m_grid->setFocus();
     UpdateGridScroll(row - 1, true);
     CheckGridFileIndx(row);
@@ -336,7 +336,7 @@ int CDADADADlg::MoveToFilePos(int group, int row, int frame) {
   }
   int result = 0;
   if (frame >= 0) {
-    m_nCurFrame = frame;
+    m_state.m_nCurFrame = frame;
     m_bSeekFlag = true;
     SeekTo(frame);
     UpdateFramePos(frame);

@@ -23,7 +23,7 @@ constexpr unsigned kNormalSpeed = 4;
 }  // namespace
 
 bool CDADADADlg::HasSource() const {
-  return m_cSourceKind == kSourceFile || m_cSourceKind == kSourceList || m_cSourceKind == kSourceCard;
+  return m_state.m_cSourceKind == kSourceFile || m_state.m_cSourceKind == kSourceList || m_state.m_cSourceKind == kSourceCard;
 }
 
 void CDADADADlg::Mute() { PZ_SetVolume(m_pPlayer, 0); }
@@ -66,7 +66,7 @@ void CDADADADlg::OnBnClickedPlay() {
       m_nSpeedCode = 1;
       StopStepTimers();
     }
-    SeekTo(m_nCurFrame);
+    SeekTo(m_state.m_nCurFrame);
     RestoreVolume();
     if (m_pGoogleMap) m_pGoogleMap->SetStatusPause();
     m_bPaused = true;
@@ -98,7 +98,7 @@ void CDADADADlg::EndRepeat() {
 }
 
 void CDADADADlg::OnBnClickedStop() {
-  m_nCurFrame = 0;
+  m_state.m_nCurFrame = 0;
   m_strSpeedText.clear();
   UpdateOverlayPos();
   m_nStepMode = 0;
@@ -115,7 +115,7 @@ void CDADADADlg::OnBnClickedStop() {
       if (PZ_IsOpen(m_pPlayer)) {
         Mute();
         PZ_Stop(m_pPlayer);
-        SeekTo(m_nCurFrame);
+        SeekTo(m_state.m_nCurFrame);
         RestoreVolume();
         m_bPaused = true;
         UpdatePlayButton();
@@ -138,7 +138,7 @@ void CDADADADlg::OnBnClickedStop() {
 int CDADADADlg::RowCount() const { return m_grid ? m_grid->GetRowCount() : 0; }
 
 int CDADADADlg::FpsOfRow(int row) const {
-  return row >= 1 && row <= int(m_table.size()) ? m_table[size_t(row - 1)].byFps : 0;
+  return row >= 1 && row <= int(m_state.m_table.size()) ? m_state.m_table[size_t(row - 1)].byFps : 0;
 }
 
 int CDADADADlg::PlayIndex(int index) {
@@ -148,17 +148,17 @@ int CDADADADlg::PlayIndex(int index) {
 }
 
 void CDADADADlg::ChangeFileRow(int formerRow) {
-  if (m_nCurFileRow == formerRow || m_nCurFileRow < 1 || m_nCurFileRow > int(m_table.size())) return;
-  m_grid->SetFocusCell(m_nCurFileRow, 1);
-  m_grid->SetMarkCell(m_nCurFileRow, 1);
-  UpdateGridScroll(m_nCurFileRow - 1, false);
+  if (m_state.m_nCurFileRow == formerRow || m_state.m_nCurFileRow < 1 || m_state.m_nCurFileRow > int(m_state.m_table.size())) return;
+  m_grid->SetFocusCell(m_state.m_nCurFileRow, 1);
+  m_grid->SetMarkCell(m_state.m_nCurFileRow, 1);
+  UpdateGridScroll(m_state.m_nCurFileRow - 1, false);
   const int stepMode = m_nStepMode;
   const int speedCode = m_nSpeedCode;
   const bool wasPlaying = PZ_IsPlaying(m_pPlayer);
   StopStepTimers();
   if (!SelectAndOpen(true, formerRow)) return;
   // the recording just opened shows its first frame; the former recording's frame means nothing here
-  m_nCurFrame = 0;
+  m_state.m_nCurFrame = 0;
   m_nSpeedCode = speedCode;
   if (stepMode == 0) {
     if (wasPlaying) PlayNormally();
@@ -169,7 +169,7 @@ void CDADADADlg::ChangeFileRow(int formerRow) {
   UpdatePlayButton();
   if (stepMode == 2) {
     const int last = m_position->GetRangeMax();
-    m_nCurFrame = last;
+    m_state.m_nCurFrame = last;
     SeekTo(last);
     UpdateFramePos(last);
   }
@@ -177,16 +177,16 @@ void CDADADADlg::ChangeFileRow(int formerRow) {
 }
 
 void CDADADADlg::MoveToNeighbour(bool next) {
-  if (m_table.empty() || m_nCurFileRow < 1) return;
+  if (m_state.m_table.empty() || m_state.m_nCurFileRow < 1) return;
   const int stepMode = m_nStepMode;
   StopStepTimers();
   if (stepMode != 0 && stepMode != 3) m_nStepMode = next ? 1 : 2;
-  const int former = m_nCurFileRow;
+  const int former = m_state.m_nCurFileRow;
   const int lastRow = RowCount() - 1;
   if (next)
-    m_nCurFileRow = m_nCurFileRow + 1 > lastRow ? 1 : m_nCurFileRow + 1;
+    m_state.m_nCurFileRow = m_state.m_nCurFileRow + 1 > lastRow ? 1 : m_state.m_nCurFileRow + 1;
   else
-    m_nCurFileRow = m_nCurFileRow - 1 < 1 ? lastRow : m_nCurFileRow - 1;
+    m_state.m_nCurFileRow = m_state.m_nCurFileRow - 1 < 1 ? lastRow : m_state.m_nCurFileRow - 1;
   ChangeFileRow(former);
   if (next && m_pGoogleMap && m_pGoogleMap->PageReady()) {
     m_pGoogleMap->SetDrawFlag(1);
@@ -202,12 +202,12 @@ void CDADADADlg::OnBnClickedPrev() { MoveToNeighbour(false); }
 
 void CDADADADlg::OnBnClickedFrameBack() {
   if (PZ_IsPlaying(m_pPlayer) || !PZ_IsOpen(m_pPlayer)) return;
-  int frame = m_nCurFrame - 1;
+  int frame = m_state.m_nCurFrame - 1;
   if (frame < 0) {
     OnBnClickedPrev();
     frame = m_nLastFrame;
   }
-  m_nCurFrame = frame;
+  m_state.m_nCurFrame = frame;
   SeekTo(frame);
   SetFramePos(frame);
 }

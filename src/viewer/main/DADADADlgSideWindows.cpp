@@ -53,7 +53,7 @@ void CDADADADlg::CreateMapWindow() {
   toolbox::CGoogleMapDlg::Options options = m_mapOptions ? m_mapOptions() : toolbox::CGoogleMapDlg::Options{};
   if (options.settingsPath.empty()) options.settingsPath = GetIniPath();
   m_strMapSettingsPath = options.settingsPath;
-  m_pGoogleMap = new toolbox::CGoogleMapDlg(this, this, m_nShowInfo, m_settings.mapChoice, std::move(options));
+  m_pGoogleMap = new toolbox::CGoogleMapDlg(this, this, m_nShowInfo, m_state.m_settings.mapChoice, std::move(options));
   // its template is a tool window with a sizing frame: it floats until the layout docks it
   SetSizingFrame(m_pGoogleMap, true);
   m_pMapWidget = m_pGoogleMap;
@@ -136,8 +136,8 @@ void CDADADADlg::OnGoogleMap() {
 }
 
 void CDADADADlg::SetMapSelect(int choice) {
-  if (choice == m_settings.mapChoice) return;
-  m_settings.mapChoice = choice;
+  if (choice == m_state.m_settings.mapChoice) return;
+  m_state.m_settings.mapChoice = choice;
   if (!m_pGoogleMap) return;
   // the window keeps the page it was made with; the map is switched and refreshed twice
   for (int i = 0; i < 2; ++i) {
@@ -280,7 +280,7 @@ void CDADADADlg::OnGSensorData(const std::vector<GSENSOR_VALENTRY>& samples) {
 }
 
 void CDADADADlg::LoadUserData() {
-  if (!m_userData.Load(m_pPlayer, m_nCurFileRow - 1)) return;
+  if (!m_userData.Load(m_pPlayer, m_state.m_nCurFileRow - 1)) return;
   if (!m_pGSensor) return;
   const toolbox::UserDataEntry first = UserDataEntryAt(0);
   if (!first.bytes) return;
@@ -310,14 +310,14 @@ int CDADADADlg::PositionSliderPos() const { return m_position ? m_position->GetP
 toolbox::CrashMarkFlags CDADADADlg::MarkFlags() const {
   // the tool box's switches of the mark kinds, in their order
   toolbox::CrashMarkFlags flags;
-  flags.x = m_CrashMarkEnable[0] != 0;
-  flags.yAcceleration = m_CrashMarkEnable[1] != 0;
-  flags.yBraking = m_CrashMarkEnable[2] != 0;
-  flags.zFirst = m_CrashMarkEnable[3] != 0;
-  flags.zSecond = m_CrashMarkEnable[4] != 0;
-  flags.manualLock = m_CrashMarkEnable[5] != 0;
-  flags.emergencyStop = m_CrashMarkEnable[6] != 0;
-  flags.driveAssist = m_ShowDriveAssist != 0;
+  flags.x = m_state.m_CrashMarkEnable[0] != 0;
+  flags.yAcceleration = m_state.m_CrashMarkEnable[1] != 0;
+  flags.yBraking = m_state.m_CrashMarkEnable[2] != 0;
+  flags.zFirst = m_state.m_CrashMarkEnable[3] != 0;
+  flags.zSecond = m_state.m_CrashMarkEnable[4] != 0;
+  flags.manualLock = m_state.m_CrashMarkEnable[5] != 0;
+  flags.emergencyStop = m_state.m_CrashMarkEnable[6] != 0;
+  flags.driveAssist = m_state.m_ShowDriveAssist != 0;
   return flags;
 }
 
@@ -330,8 +330,8 @@ void CDADADADlg::MoveGraphCursor(int sliderPixelX, int frame) {
 
 std::vector<toolbox::MapRow> CDADADADlg::TableRows() const {
   std::vector<toolbox::MapRow> rows;
-  rows.reserve(m_table.size());
-  for (const GridFileInfo& row : m_table) rows.push_back({row.nGroup, row.dwFrames});
+  rows.reserve(m_state.m_table.size());
+  for (const GridFileInfo& row : m_state.m_table) rows.push_back({row.nGroup, row.dwFrames});
   return rows;
 }
 
@@ -350,25 +350,25 @@ void CDADADADlg::SetHasGpsData(bool has) {
 
 void CDADADADlg::RefreshMapAndGSensor(bool startsAtBeginning, bool freePosition, bool drawTracks, bool reloadGps) {
   toolbox::CGoogleMapDlg* map = m_pGoogleMap;
-  const bool hasRecording = m_nCurFileRow >= 1 && m_nCurFileRow <= int(m_table.size());
+  const bool hasRecording = m_state.m_nCurFileRow >= 1 && m_state.m_nCurFileRow <= int(m_state.m_table.size());
   bool ok = false;
   if (map && map->PageReady()) {
     map->CallScript("ClearCrashPos");
-    m_nCurGroup = CurrentGroup();
+    m_state.m_nCurGroup = CurrentGroup();
     if (hasRecording) {
-      ok = reloadGps ? map->LoadGpsData(m_nCurFileRow, true) : true;
+      ok = reloadGps ? map->LoadGpsData(m_state.m_nCurFileRow, true) : true;
       if (map->HasGpsData() && ok && map->ShownMark()) {
         m_gpsFix = map->FirstFix();
         ShowGPSFix(m_gpsFix);
       }
     }
   }
-  if (m_pGSensor && (!map || map->PageReady()) && hasRecording) m_pGSensor->ShowCrashPoints(m_nCurFileRow, ok);
+  if (m_pGSensor && (!map || map->PageReady()) && hasRecording) m_pGSensor->ShowCrashPoints(m_state.m_nCurFileRow, ok);
   if (drawTracks && map && map->PageReady()) map->DrawTrack(startsAtBeginning, freePosition);
 }
 
 void CDADADADlg::SetFramePos(int frame) {
-  m_nCurFrame = frame;
+  m_state.m_nCurFrame = frame;
   if (m_pGSensor) {
     const int range = m_position->GetRangeMax() - m_position->GetRangeMin();
     if (std::optional<toolbox::GSENSOR_GRAPHENTRY> sample = m_pGSensor->GetSampleAt(frame, range))

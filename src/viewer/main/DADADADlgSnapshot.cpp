@@ -35,10 +35,10 @@ void CDADADADlg::OnSnapshot() {
   if (wasPlaying) OnBnClickedPlay();
   setEnabled(false);
   const int group = CurrentGroup();
-  const int first = FirstRowOfGroup(m_table, group);
-  const int position = first >= 0 ? m_nCurFileRow - first : 0;
+  const int first = FirstRowOfGroup(m_state.m_table, group);
+  const int position = first >= 0 ? m_state.m_nCurFileRow - first : 0;
   const std::optional<std::string> chosen =
-      ChooseSaveFile(this, kSnapshotFilter, ProposedSnapshotName(group + 1, position, m_nCurFrame));
+      ChooseSaveFile(this, kSnapshotFilter, ProposedSnapshotName(group + 1, position, m_state.m_nCurFrame));
   bool requested = false;
   uint64_t servedBefore = 0;
   if (chosen) {
@@ -64,9 +64,9 @@ void CDADADADlg::TagSnapshot(uint64_t servedBefore) {
     AfxMessageBox(GetLangString(kTextSnapshotNotWritten), controls::MB_ICONWARNING);
     return;
   }
-  if (!m_gpsFix.valid || m_nCurFileRow < 1 || m_nCurFileRow > int(m_table.size())) return;
-  const GridFileInfo& row = m_table[size_t(m_nCurFileRow - 1)];
-  const int64_t frameSeconds = row.byFps ? std::max(m_nCurFrame, 0) / row.byFps : 0;
+  if (!m_gpsFix.valid || m_state.m_nCurFileRow < 1 || m_state.m_nCurFileRow > int(m_state.m_table.size())) return;
+  const GridFileInfo& row = m_state.m_table[size_t(m_state.m_nCurFileRow - 1)];
+  const int64_t frameSeconds = row.byFps ? std::max(m_state.m_nCurFrame, 0) / row.byFps : 0;
   const SnapshotExifInfo info{row.tStart + frameSeconds, m_gpsFix.latitude, m_gpsFix.longitude, 0.0,
                               m_gpsFix.speed, m_gpsFix.course};
   if (!SaveJpegWithExif(&info, outcome.framePath, m_nSpeedUnit))

@@ -12,8 +12,8 @@
 #include "platform/LittleEndian.h"
 #include "platform/Trace.h"
 #include "storage/cardwriter/UiServices.h"
-#include "toolbox/CFormatDlg.h"
 #include "toolbox/CPwdDlg.h"
+#include "viewer/state/CardPassword.h"
 #include "viewer/app/CDADADAApp.h"
 #include "viewer/grid/CGridCtrl.h"
 #include "viewer/main/CDADADADlg.h"
@@ -67,10 +67,18 @@ void CDADADADlg::AddSourceController(int* slot, const std::string& address) {
   m_nCtrlCount += 1;
 }
 
+void CDADADADlg::ResetSourceControllers() {
+  PZ_StopJob(m_pCtrl[0]);
+  m_nCtrlCount = 0;
+  m_nSlot = 0;
+}
+
+void CDADADADlg::AddCardController(const std::string& address) { AddSourceController(&m_nSlot, address); }
+
 void CDADADADlg::OnBnClickedOpen() {
-  m_bBusy = true;
+  m_state.m_bBusy = true;
   OpenSource(false);
-  m_bBusy = false;
+  m_state.m_bBusy = false;
 }
 
 void CDADADADlg::OpenSource(bool silent) {
@@ -78,44 +86,42 @@ void CDADADADlg::OpenSource(bool silent) {
   ResetSideWindowsForOpening();
   if (!silent) {
     // Which card needs a password: the saved one is empty after the close, so any protected card does.
-    CSourcegetDlg probe(&m_source);
-    probe.ScanDrives();
-    for (const STRUCT_SOURCE& drive : probe.UsableDrives()) {
-      m_bPasswordOK = toolbox::CFormatDlg().CheckCardPassword(drive.root, m_strPassword);
-      if (!m_bPasswordOK) {
-        m_bPasswordNeeded = true;
+    for (const STRUCT_SOURCE& drive : UsableDrives(EnumRemovableDrives())) {
+      m_state.m_bPasswordOK = CheckCardPassword(m_pCtrl[0], drive.root, m_state.m_strPassword);
+      if (!m_state.m_bPasswordOK) {
+        m_state.m_bPasswordNeeded = true;
         continue;
       }
-      m_bPasswordNeeded = false;
+      m_state.m_bPasswordNeeded = false;
       break;
     }
   }
-  CSourcegetDlg dialog(&m_source, this);
+  CSourcegetDlg dialog(m_state, *this, this);
   m_grid->SetScrollPos32(SB_VERT, 0);
   if (!silent && dialog.DoModal() != controls::IDOK) return;
 
-  if (m_cSourceKind == kSourceList) {
+  if (m_state.m_cSourceKind == kSourceList) {
     m_position->Enable(true);
     m_volume->Enable(true);
     PZ_SetSourceType(m_pPlayer, ::kSourceFiles);
-  } else if (m_cSourceKind == kSourceCard) {
+  } else if (m_state.m_cSourceKind == kSourceCard) {
     Button(IDC_TOOLBOX)->setEnabled(true);
     PZ_SetSourceType(m_pPlayer, ::kSourceCard);
   }
 
-  if (m_cSourceKind == kSourceCard) {
-    if (m_driveList.empty()) {
+  if (m_state.m_cSourceKind == kSourceCard) {
+    if (m_state.m_driveList.empty()) {
       ShowWarning(kTextNoVideo);
       OnCardRemoved();
       return;
     }
-    if (m_bPasswordNeeded) {
-      toolbox::CPwdDlg prompt(this);
+    if (m_state.m_bPasswordNeeded) {
+      toolbox::CPwdDlg prompt(m_fontText, this);
       if (prompt.exec() != QDialog::Accepted) return;
-      m_strPassword = prompt.m_strPassword;
+      m_state.m_strPassword = prompt.m_strPassword;
     }
-    m_bPasswordOK = toolbox::CFormatDlg::CheckCardPasswordMsg(m_driveList.front(), m_strPassword);
-    if (!m_bPasswordOK) return;
+    m_state.m_bPasswordOK = CheckCardPasswordMsg(m_pCtrl[0], m_state.m_driveList.front(), m_state.m_strPassword);
+    if (!m_state.m_bPasswordOK) return;
   }
   ListSourceOpen(false);
 }
@@ -124,16 +130,16 @@ void CDADADADlg::OpenSource(bool silent) {
 // the start-up open share. At start-up a failure closes the source without a message (except for
 // missing rights) and the UI state of an opening source is not set.
 bool CDADADADlg::ListSourceOpen(bool atStartup) {
-  if (m_cSourceKind == kSourceList) {
-    m_nFileCount = PZ_LoadFileListSorted(m_pPlayer, m_pathList);
+  if (m_state.m_cSourceKind == kSourceList) {
+    m_nFileCount = PZ_LoadFileListSorted(m_pPlayer, m_state.m_pathList);
     if (m_nFileCount == 0) {
       if (!atStartup) WindowMessageBox(this, GetLangString(kTextFileNotFound), nullptr, controls::MB_ICONINFORMATION);
       OnCardRemoved();
       return false;
     }
-  } else if (m_cSourceKind == kSourceCard) {
-    const std::string drive = atStartup ? m_strCardDrive : m_driveList.front();
-    int result = PZ_OpenCard(drive, m_strPassword);
+  } else if (m_state.m_cSourceKind == kSourceCard) {
+    const std::string drive = atStartup ? m_strCardDrive : m_state.m_driveList.front();
+    int result = PZ_OpenCard(drive, m_state.m_strPassword);
     if (result == kErrNone) {
       PZ_Close(m_pPlayer);
       m_nFileCount = PZ_LoadFileList(m_pPlayer, nullptr);
@@ -158,7 +164,7 @@ bool CDADADADlg::ListSourceOpen(bool atStartup) {
     PZ_WriteTimeZone(m_pCtrl[0], drive, LocalHoursFromUtc());
   }
   if (!atStartup) SetUIState(10);
-  PZ_SetCardVolumePath(m_pCtrl[0], m_strVolumePath);
+  PZ_SetCardVolumePath(m_pCtrl[0], m_state.m_strVolumePath);
 
   if (RunTableBuild() != 0) {
     if (atStartup) OnBnClickedPlay();
@@ -166,12 +172,12 @@ bool CDADADADlg::ListSourceOpen(bool atStartup) {
     PZ_SetSpeed(m_pPlayer, kNormalSpeed);
     int status = 0;
     PZ_GetFirstFileInfo(m_pPlayer, &status);
-    if (m_cSourceKind == kSourceList || m_cSourceKind == kSourceCard) PlayIndex(0);
+    if (m_state.m_cSourceKind == kSourceList || m_state.m_cSourceKind == kSourceCard) PlayIndex(0);
     m_bPaused = true;
     m_bPlayNextSkip = false;
     UpdatePlayButton();
     m_view[0]->update();
-    if (m_cSourceKind == kSourceCard) SetUIState(3);
+    if (m_state.m_cSourceKind == kSourceCard) SetUIState(3);
     m_list->setEnabled(true);
     m_grid->setEnabled(true);
     SetGridDate();
@@ -180,20 +186,19 @@ bool CDADADADlg::ListSourceOpen(bool atStartup) {
 }
 
 void CDADADADlg::ScanAndOpenAtStartup() {
-  CSourcegetDlg scan(&m_source);
-  scan.ScanDrives();
+  const std::vector<STRUCT_SOURCE> usable = UsableDrives(EnumRemovableDrives());
   m_nSlot = 0;
   SetGridDate();
-  for (const STRUCT_SOURCE& drive : scan.UsableDrives()) {
-    m_bPasswordOK = toolbox::CFormatDlg().CheckCardPassword(drive.root, m_strPassword);
-    if (!m_bPasswordOK) continue;
+  for (const STRUCT_SOURCE& drive : usable) {
+    m_state.m_bPasswordOK = CheckCardPassword(m_pCtrl[0], drive.root, m_state.m_strPassword);
+    if (!m_state.m_bPasswordOK) continue;
     m_strCardDrive = drive.root;
-    m_cSourceKind = kSourceCard;
+    m_state.m_cSourceKind = kSourceCard;
     uint32_t number = 0, partition = 0;
     if (!GetDriveDeviceNumber(drive.root[0], &number, &partition)) break;
     AddSourceController(&m_nSlot, "car2://" + std::to_string(number));
-    m_driveList.assign(1, drive.root);
-    m_strVolumePath = std::string("\\\\.\\") + drive.root[0] + ":";
+    m_state.m_driveList.assign(1, drive.root);
+    m_state.m_strVolumePath = std::string("\\\\.\\") + drive.root[0] + ":";
     OpenCardAtStartup();
     break;
   }
@@ -207,7 +212,7 @@ void CDADADADlg::OpenCardAtStartup() {
   UpdatePlayButton();
   m_view[0]->update();
   PZ_StopJob(m_pCtrl[0]);
-  m_strPassword.clear();
+  m_state.m_strPassword.clear();
   m_bPlayNextSkip = false;
   EmptyTable();
   m_progress->hide();
@@ -216,7 +221,7 @@ void CDADADADlg::OpenCardAtStartup() {
   Button(IDC_TOOLBOX)->setEnabled(true);
   PZ_SetSourceType(m_pPlayer, ::kSourceCard);
   ResetSideWindowsForOpening();
-  if (m_driveList.empty()) {
+  if (m_state.m_driveList.empty()) {
     OnCardRemoved();
     return;
   }
@@ -224,15 +229,15 @@ void CDADADADlg::OpenCardAtStartup() {
 }
 
 void CDADADADlg::OnDropFiles(const std::vector<std::string>& paths) {
-  m_pathList = paths;
-  m_cSourceKind = kSourceList;
-  m_bBusy = true;
+  m_state.m_pathList = paths;
+  m_state.m_cSourceKind = kSourceList;
+  m_state.m_bBusy = true;
   m_bPaused = true;
   UpdatePlayButton();
   m_view[0]->update();
   m_nStepMode = 0;
   OpenSource(true);
-  m_bBusy = false;
+  m_state.m_bBusy = false;
 }
 
 }  // namespace viewer

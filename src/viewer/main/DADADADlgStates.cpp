@@ -14,6 +14,7 @@
 #include "viewer/app/CDADADAApp.h"
 #include "viewer/grid/CGridCtrl.h"
 #include "viewer/main/CDADADADlg.h"
+#include "viewer/settings/BackupFolder.h"
 
 namespace viewer {
 namespace {
@@ -50,8 +51,8 @@ void ClearGpsValEntry(_GpsValEntry* fix) {
 }
 
 bool CDADADADlg::ExportKmlByGpsLog(std::vector<GPSLOG_LIST> blocks) {
-  if (!Get_FolderPath()) return false;
-  return PZ_KMLByGPSLog(m_settings.folder, std::move(blocks));
+  if (!Get_FolderPath(m_state.m_settings)) return false;
+  return PZ_KMLByGPSLog(m_state.m_settings.folder, std::move(blocks));
 }
 
 void CDADADADlg::SetUIState(int state, int) {
@@ -100,7 +101,7 @@ void CDADADADlg::EnableSideAndViews(bool on) {
 }
 
 void CDADADADlg::CloseSource() {
-  ++m_nSourceSerial;
+  ++m_state.m_nSourceSerial;
   if (m_pBackUpDlg) m_pBackUpDlg->done(QDialog::Rejected);
   StopStepTimers();
   m_checkAll.SetCheck(this, 0);
@@ -134,7 +135,7 @@ void CDADADADlg::CloseSource() {
   m_gsensorSamples.clear();
   PZ_StopJob(m_pCtrl[0]);
   if (m_bJobRunning) EndJobOfClosedSource();
-  m_strPassword.clear();
+  m_state.m_strPassword.clear();
   m_strCardDrive.clear();
   m_view[0]->update();
   for (QString* text : {&m_info->speedText, &m_info->dateText, &m_info->timeText, &m_info->yValueText,
@@ -147,7 +148,7 @@ void CDADADADlg::CloseSource() {
   m_bGridHeaderSel = false;
   m_list->setFocus();
   m_bHasGpsData = false;
-  m_nCurFrame = 0;
+  m_state.m_nCurFrame = 0;
   m_progress->hide();
   if (QWidget* open = Button(IDC_OPEN)) open->setEnabled(true);
   SetUIState(2);
@@ -177,7 +178,7 @@ void CDADADADlg::OnJobProgress() {
 void CDADADADlg::EndJobOfClosedSource() {
   m_bJobRunning = false;
   m_bDeleteMode = m_bUnlockMode = m_bRepairRunning = m_bKmlMode = false;
-  m_pJobRequests.clear();
+  m_state.m_pJobRequests.clear();
   for (int id : {int(IDC_OPEN), int(IDC_TOOLBOX), int(IDC_MINIMISE), int(IDC_EXIT), int(IDC_VIEW_SIZE)})
     if (QWidget* w = Button(id)) w->setEnabled(true);
 }
@@ -198,7 +199,7 @@ void CDADADADlg::ResetAfterFailedJob() {
   m_dJobProgress = 0;
   m_progress->SetPos(0);
   // the engine holds its own copy of the requests; ours would otherwise stay until the next job
-  m_pJobRequests.clear();
+  m_state.m_pJobRequests.clear();
   m_bJobRunning = false;
   ReshowMapTrack();
   update();

@@ -55,7 +55,7 @@ void CDADADADlg::StartStepTimer(int timerId) {
     SetTimer(kTimerSlow, kSlowIntervalMs);
     return;
   }
-  const int fps = FpsOfRow(m_nCurFileRow);
+  const int fps = FpsOfRow(m_state.m_nCurFileRow);
   if (fps != 0) SetTimer(timerId, kMsPerSecond / fps);
 }
 
@@ -90,7 +90,7 @@ void CDADADADlg::SetStepMode(int direction) {
     m_nSpeedCode = 1;
     SetTimer(kTimerSlow, kSlowIntervalMs);
     UpdateOverlayPos();
-    SeekTo(m_nCurFrame);
+    SeekTo(m_state.m_nCurFrame);
     return;
   }
   for (const SpeedRow& row : kSpeedTable) {
@@ -103,7 +103,7 @@ void CDADADADlg::SetStepMode(int direction) {
       ResetStepMode(true);
       OnBnClickedPlay();
       UpdateOverlayPos();
-      SeekTo(m_nCurFrame);
+      SeekTo(m_state.m_nCurFrame);
       return;
     }
     m_nSpeedCode = step.code;
@@ -112,7 +112,7 @@ void CDADADADlg::SetStepMode(int direction) {
   }
   StartStepTimer(m_nSpeedCode < 0 ? kTimerBackward : kTimerForward);
   UpdateOverlayPos();
-  SeekTo(m_nCurFrame);
+  SeekTo(m_state.m_nCurFrame);
 }
 
 void CDADADADlg::ResetStepMode(bool clear) {
@@ -143,7 +143,7 @@ void CDADADADlg::OnTimer(int id) {
 void CDADADADlg::StepFrames(int timerId, bool (CDADADADlg::*stepHandler)(int), bool (CDADADADlg::*boundCheck)()) {
   // holding the slider suspends stepping
   if (m_bDrag) return;
-  m_nCurFrame += m_nSpeedCode;
+  m_state.m_nCurFrame += m_nSpeedCode;
   bool moved = false;
   if ((this->*boundCheck)()) {
     KillTimer(timerId);
@@ -157,7 +157,7 @@ void CDADADADlg::StepFrames(int timerId, bool (CDADADADlg::*stepHandler)(int), b
     }
     moved = true;
   }
-  SeekTo(m_nCurFrame);
+  SeekTo(m_state.m_nCurFrame);
   if (moved) {
     if (m_pGoogleMap) m_pGoogleMap->SetDrawFlag(1);
     setUpdatesEnabled(true);
@@ -165,39 +165,39 @@ void CDADADADlg::StepFrames(int timerId, bool (CDADADADlg::*stepHandler)(int), b
 }
 
 bool CDADADADlg::ClampToLastFrame() {
-  if (m_nCurFrame <= m_nLastFrame) return false;
-  m_nCurFrame = m_nLastFrame;
-  SeekTo(m_nCurFrame);
+  if (m_state.m_nCurFrame <= m_nLastFrame) return false;
+  m_state.m_nCurFrame = m_nLastFrame;
+  SeekTo(m_state.m_nCurFrame);
   return true;
 }
 
 bool CDADADADlg::ClampToFirstFrame() {
-  if (m_nCurFrame >= 0) return false;
-  m_nCurFrame = 0;
+  if (m_state.m_nCurFrame >= 0) return false;
+  m_state.m_nCurFrame = 0;
   SeekTo(0);
   return true;
 }
 
 bool CDADADADlg::StepToNextFile(int timerId) {
-  const int next = m_nCurFileRow + 1;
+  const int next = m_state.m_nCurFileRow + 1;
   const int rows = RowCount();
-  if (next >= rows || next > int(m_table.size())) return false;
+  if (next >= rows || next > int(m_state.m_table.size())) return false;
   // the last recording without usable frames ends the list
-  if (next == rows - 1 && m_table[size_t(next - 1)].Repairable()) return false;
+  if (next == rows - 1 && m_state.m_table[size_t(next - 1)].Repairable()) return false;
   setUpdatesEnabled(false);
   if (m_pGoogleMap) m_pGoogleMap->SetDrawFlag(0);
   OnBnClickedNext();
-  m_nCurFrame = 0;
+  m_state.m_nCurFrame = 0;
   StartStepTimer(timerId);
   return true;
 }
 
 bool CDADADADlg::StepToPrevFile(int timerId) {
-  if (m_nCurFileRow <= 1) return false;
+  if (m_state.m_nCurFileRow <= 1) return false;
   setUpdatesEnabled(false);
   if (m_pGoogleMap) m_pGoogleMap->SetDrawFlag(0);
   OnBnClickedPrev();
-  m_nCurFrame = m_nLastFrame;
+  m_state.m_nCurFrame = m_nLastFrame;
   StartStepTimer(timerId);
   return true;
 }

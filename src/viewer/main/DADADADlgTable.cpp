@@ -76,7 +76,7 @@ int CDADADADlg::RunTableBuild() {
   controls::CVxSkinButton* toolbox = Button(IDC_TOOLBOX);
   const bool toolboxEnabled = toolbox->isEnabled();
   toolbox->setEnabled(false);
-  TableBuildJob job{this, controls::TargetOf(this), m_cSourceKind};
+  TableBuildJob job{this, controls::TargetOf(this), m_state.m_cSourceKind};
   int result = 0;
   {
     // the worker's sent table must still be served: input is blocked, not the message loop
@@ -108,8 +108,8 @@ int CDADADADlg::RunTableBuild() {
 }
 
 void CDADADADlg::TakeBuiltTable(FileTable table) {
-  ++m_nSourceSerial;
-  m_table = std::move(table.rows);
+  ++m_state.m_nSourceSerial;
+  m_state.m_table = std::move(table.rows);
   m_list->DeleteAllItems();
   for (size_t g = 0; g < table.groups.size(); ++g) {
     const FileListRow& group = table.groups[g];
@@ -119,20 +119,20 @@ void CDADADADlg::TakeBuiltTable(FileTable table) {
   }
   m_position->Enable(true);
   m_volume->Enable(true);
-  m_nCurFileRow = 1;
-  m_nLastFileIdx = int(m_table.size()) - 1;
-  if (!m_table.empty()) {
-    m_strDate = FormatLocalTime(m_table[0].tStart, "%Y/%m/%d");
-    m_strTime = FormatLocalTime(m_table[0].tStart, "%H:%M:%S");
+  m_state.m_nCurFileRow = 1;
+  m_nLastFileIdx = int(m_state.m_table.size()) - 1;
+  if (!m_state.m_table.empty()) {
+    m_strDate = FormatLocalTime(m_state.m_table[0].tStart, "%Y/%m/%d");
+    m_strTime = FormatLocalTime(m_state.m_table[0].tStart, "%H:%M:%S");
   }
 }
 
 void CDADADADlg::EmptyTable() {
-  ++m_nSourceSerial;
+  ++m_state.m_nSourceSerial;
   m_nLastFileIdx = -1;
-  m_nCurFileRow = 0;
-  m_nCurGroup = -1;
-  m_table.clear();
+  m_state.m_nCurFileRow = 0;
+  m_state.m_nCurGroup = -1;
+  m_state.m_table.clear();
   m_list->DeleteAllItems();
   m_list->update();
   m_grid->DeleteAllItems();
@@ -176,11 +176,11 @@ void CDADADADlg::SetGridDate() {
     GridTexts texts = header;
     GridRowLook look{kGridHeaderBackground, kGridHeaderText, -1};
     if (r > 0) {
-      const GridFileInfo& row = m_table[size_t(r - 1)];
+      const GridFileInfo& row = m_state.m_table[size_t(r - 1)];
       texts = GridRowTexts(row, numberInGroup);
       look = LookOfRow(row);
       if (!live) look.text = kGridHiddenText;
-      const bool sameGroupNext = r < recordings && m_table[size_t(r)].nGroup == row.nGroup;
+      const bool sameGroupNext = r < recordings && m_state.m_table[size_t(r)].nGroup == row.nGroup;
       numberInGroup = sameGroupNext ? numberInGroup + 1 : 1;
       if (!live) texts[1] = FormatLocalTime(row.tStart, " %H:%M:%S ");
     }
@@ -203,21 +203,21 @@ void CDADADADlg::SetGridDate() {
       first->setSelected(true);
     }
     m_list->setFocus();
-    m_nCurGroup = m_nCurFileRow > 0 ? m_table[size_t(m_nCurFileRow - 1)].nGroup : -1;
+    m_state.m_nCurGroup = m_state.m_nCurFileRow > 0 ? m_state.m_table[size_t(m_state.m_nCurFileRow - 1)].nGroup : -1;
   }
   m_grid->setEnabled(true);
 }
 
 int CDADADADlg::CurrentGroup() const {
-  if (m_nCurFileRow < 1 || m_nCurFileRow > int(m_table.size())) return -1;
-  return m_table[size_t(m_nCurFileRow - 1)].nGroup;
+  if (m_state.m_nCurFileRow < 1 || m_state.m_nCurFileRow > int(m_state.m_table.size())) return -1;
+  return m_state.m_table[size_t(m_state.m_nCurFileRow - 1)].nGroup;
 }
 
 void CDADADADlg::CheckGridFileIndx(int row) {
   KRB_TRACE("CDADADADlg::CheckGridFileIndx");
-  if (m_nCurFileRow == 0 || row < 1 || row > int(m_table.size())) return;
+  if (m_state.m_nCurFileRow == 0 || row < 1 || row > int(m_state.m_table.size())) return;
   if (QTreeWidgetItem* old = m_list->topLevelItem(CurrentGroup())) old->setSelected(false);
-  m_nCurFileRow = row;
+  m_state.m_nCurFileRow = row;
   if (QTreeWidgetItem* item = m_list->topLevelItem(CurrentGroup())) {
     m_list->setCurrentItem(item);
     item->setSelected(true);
@@ -250,25 +250,25 @@ void CDADADADlg::UpdateGridScroll(int row, bool setFocus) {
 
 void CDADADADlg::UpdateFileFocus(bool advance) {
   KRB_TRACE("CDADADADlg::UpdateFileFocus");
-  if (m_nCurFileRow < 1) return;
-  m_nCurGroup = CurrentGroup();
-  if (QTreeWidgetItem* old = m_list->topLevelItem(m_nCurGroup)) old->setSelected(false);
-  const size_t next = size_t(m_nCurFileRow);  // the next row's index
-  int group = advance && next < m_table.size() ? m_table[next].nGroup : m_nCurGroup;
+  if (m_state.m_nCurFileRow < 1) return;
+  m_state.m_nCurGroup = CurrentGroup();
+  if (QTreeWidgetItem* old = m_list->topLevelItem(m_state.m_nCurGroup)) old->setSelected(false);
+  const size_t next = size_t(m_state.m_nCurFileRow);  // the next row's index
+  int group = advance && next < m_state.m_table.size() ? m_state.m_table[next].nGroup : m_state.m_nCurGroup;
   if (QTreeWidgetItem* item = m_list->topLevelItem(group)) {
     m_list->setCurrentItem(item);
     item->setSelected(true);
     m_list->scrollToItem(item);
   }
   m_list->setFocus();
-  if (advance && m_pGoogleMap && next < m_table.size() && m_table[next].nGroup != m_nCurGroup)
+  if (advance && m_pGoogleMap && next < m_state.m_table.size() && m_state.m_table[next].nGroup != m_state.m_nCurGroup)
     m_pGoogleMap->SetStatusSetMark();
-  if (advance) m_nCurFileRow += 1;
-  UpdateGridScroll(m_nCurFileRow, false);
+  if (advance) m_state.m_nCurFileRow += 1;
+  UpdateGridScroll(m_state.m_nCurFileRow, false);
   const int gridRows = m_grid->GetRowCount();
-  if (m_nCurFileRow >= gridRows && gridRows >= 2) m_nCurFileRow %= (gridRows - 1);
-  m_grid->SetFocusCell(m_nCurFileRow, 1);
-  m_grid->SetMarkCell(m_nCurFileRow, 1);
+  if (m_state.m_nCurFileRow >= gridRows && gridRows >= 2) m_state.m_nCurFileRow %= (gridRows - 1);
+  m_grid->SetFocusCell(m_state.m_nCurFileRow, 1);
+  m_grid->SetMarkCell(m_state.m_nCurFileRow, 1);
   m_grid->viewport()->update();
 }
 
@@ -288,7 +288,7 @@ void CDADADADlg::OpenRowOfFocus(bool stopFirst) {
     UpdatePlayButton();
   }
   m_view[0]->update();
-  PlayIndex(m_nCurFileRow - 1);
+  PlayIndex(m_state.m_nCurFileRow - 1);
 }
 
 int CDADADADlg::SelectAndOpen(bool stopFirst, int previousRow) {
@@ -297,22 +297,22 @@ int CDADADADlg::SelectAndOpen(bool stopFirst, int previousRow) {
     PZ_SetRepeat(m_pPlayer, -1, unsigned(-1));
   }
   const int focusRow = m_grid->GetFocusCell().row;
-  if (m_table.empty() || m_bGridHeaderSel || focusRow < 1 || focusRow > int(m_table.size()) || focusRow == previousRow)
+  if (m_state.m_table.empty() || m_bGridHeaderSel || focusRow < 1 || focusRow > int(m_state.m_table.size()) || focusRow == previousRow)
     return 0;
   CheckGridFileIndx(focusRow);
   m_bGridHeaderSel = false;
   ResetSideWindowsForOpening();
   m_grid->setEnabled(false);
   m_list->setEnabled(false);
-  if (m_cSourceKind == kSourceCard || m_cSourceKind == kSourceList) OpenRowOfFocus(stopFirst);
+  if (m_state.m_cSourceKind == kSourceCard || m_state.m_cSourceKind == kSourceList) OpenRowOfFocus(stopFirst);
   m_grid->setEnabled(true);
   m_list->setEnabled(true);
-  if (m_cSourceKind == kSourceCard || m_cSourceKind == kSourceList) PumpDroppingPlayNext();
-  m_nCurGroup = CurrentGroup();
-  if (QTreeWidgetItem* item = m_list->topLevelItem(m_nCurGroup)) m_list->scrollToItem(item);
+  if (m_state.m_cSourceKind == kSourceCard || m_state.m_cSourceKind == kSourceList) PumpDroppingPlayNext();
+  m_state.m_nCurGroup = CurrentGroup();
+  if (QTreeWidgetItem* item = m_list->topLevelItem(m_state.m_nCurGroup)) m_list->scrollToItem(item);
   m_grid->viewport()->update();
   m_grid->setFocus();
-  const GridFileInfo& row = m_table[size_t(m_nCurFileRow - 1)];
+  const GridFileInfo& row = m_state.m_table[size_t(m_state.m_nCurFileRow - 1)];
   m_strDate = FormatLocalTime(row.tStart, "%Y/%m/%d");
   m_strTime = FormatLocalTime(row.tStart, "%H:%M:%S");
   m_info->update();
@@ -321,7 +321,7 @@ int CDADADADlg::SelectAndOpen(bool stopFirst, int previousRow) {
 
 void CDADADADlg::OnLButtonDownGrid() {
   KRB_TRACE("CDADADADlg::OnLButtonDownGrid");
-  if (!SelectAndOpen(true, m_nCurFileRow)) return;
+  if (!SelectAndOpen(true, m_state.m_nCurFileRow)) return;
   if (m_pGSensor) m_pGSensor->OnPlayStart();
   if (m_pGoogleMap) m_pGoogleMap->OnPlayStart();
 }
@@ -329,12 +329,12 @@ void CDADADADlg::OnLButtonDownGrid() {
 void CDADADADlg::OnLDButtonDownGrid() {
   KRB_TRACE("CDADADADlg::OnLDButtonDownGrid");
   const int focusRow = m_grid->GetFocusCell().row;
-  if (m_table.empty() || m_bGridHeaderSel || focusRow < 1 || focusRow > int(m_table.size())) return;
+  if (m_state.m_table.empty() || m_bGridHeaderSel || focusRow < 1 || focusRow > int(m_state.m_table.size())) return;
   m_bPlayWanted = true;
   OnBnClickedPlay();
-  if (SelectAndOpen(true, m_nCurFileRow)) {
-    m_nCurGroup = CurrentGroup();
-    if (QTreeWidgetItem* item = m_list->topLevelItem(m_nCurGroup)) m_list->scrollToItem(item);
+  if (SelectAndOpen(true, m_state.m_nCurFileRow)) {
+    m_state.m_nCurGroup = CurrentGroup();
+    if (QTreeWidgetItem* item = m_list->topLevelItem(m_state.m_nCurGroup)) m_list->scrollToItem(item);
   }
 }
 
@@ -345,22 +345,22 @@ void CDADADADlg::OnClickFileList() {
   }
   const int group = CurrentGroup();
   if (group < 0 || group >= m_list->GetItemCount()) return;
-  const int first = FirstRowOfGroup(m_table, group);
+  const int first = FirstRowOfGroup(m_state.m_table, group);
   if (first < 0) return;
-  const int previous = m_nCurFileRow;
+  const int previous = m_state.m_nCurFileRow;
   UpdateGridScroll(first, true);
   CheckGridFileIndx(first + 1);
-  if (m_nCurFileRow != previous) {
+  if (m_state.m_nCurFileRow != previous) {
     ResetSideWindowsForOpening();
     m_list->setEnabled(false);
     m_grid->setEnabled(false);
-    if (m_cSourceKind == kSourceCard || m_cSourceKind == kSourceList) {
+    if (m_state.m_cSourceKind == kSourceCard || m_state.m_cSourceKind == kSourceList) {
       PZ_SetSpeed(m_pPlayer, kNormalSpeed);
       if (controls::CVxSkinButton* snapshot = Button(IDC_SNAPSHOT)) snapshot->setEnabled(true);
       m_position->SetPos(0);
       PZ_Stop(m_pPlayer);
       PZ_Seek(m_pPlayer, 0);
-      PlayIndex(m_nCurFileRow - 1);
+      PlayIndex(m_state.m_nCurFileRow - 1);
       m_bPlayWanted = true;
       UpdatePlayButton();
       m_grid->setEnabled(true);
@@ -390,7 +390,7 @@ void CDADADADlg::OnFileListItemChanged() { GetCheckedSize(); }
 std::string CDADADADlg::GetCheckedSize() const {
   const int groups = m_list->GetItemCount();
   if (groups == 0) return "?MB";
-  std::vector<GridFileInfo> rows = m_table;
+  std::vector<GridFileInfo> rows = m_state.m_table;
   std::vector<double> lengths, sizes;
   SumGroups(rows, size_t(groups), lengths, sizes);
   double total = 0;
@@ -407,23 +407,23 @@ void CDADADADlg::OnJobFinished() {
   // the KML job's steps, as the repair's, stop short of the end although it is done
   if (m_bKmlMode) ShowJobProgressEnd();
   ResetAfterJob();
-  if (m_bKmlMode && m_cSourceKind != kSourceCard)
+  if (m_bKmlMode && m_state.m_cSourceKind != kSourceCard)
     if (QWidget* save = Button(IDC_SAVE)) save->setEnabled(false);
   m_bKmlMode = false;
   const bool deleted = m_bDeleteMode;
   if (m_bDeleteMode || m_bUnlockMode || m_bRepairRunning) {
-    m_table.clear();
+    m_state.m_table.clear();
     m_strSourcePath.clear();
     update();
-    m_nCurFileRow = 0;
+    m_state.m_nCurFileRow = 0;
     m_bGridHeaderSel = false;
     m_nLastFileIdx = -1;
     m_list->DeleteAllItems();
     m_bDeleteMode = m_bUnlockMode = m_bRepairRunning = false;
     PZ_LoadFileEntry();
     PZ_Close(m_pPlayer);
-    if (m_cSourceKind == kSourceFile) m_nFileCount = PZ_LoadFile(m_pPlayer, m_strFilePath);
-    else if (m_cSourceKind == kSourceList) m_nFileCount = PZ_LoadFileListSorted(m_pPlayer, m_pathList);
+    if (m_state.m_cSourceKind == kSourceFile) m_nFileCount = PZ_LoadFile(m_pPlayer, m_state.m_strFilePath);
+    else if (m_state.m_cSourceKind == kSourceList) m_nFileCount = PZ_LoadFileListSorted(m_pPlayer, m_state.m_pathList);
     else m_nFileCount = PZ_LoadFileList(m_pPlayer, nullptr);
     if (m_nFileCount < 1) {
       OnCardRemoved();
@@ -431,14 +431,14 @@ void CDADADADlg::OnJobFinished() {
     }
     RunTableBuild();
     if (deleted) {
-      const int row = std::clamp(m_nReselectRow, 0, std::max(m_nFileCount - 1, 0));
+      const int row = std::clamp(m_state.m_nReselectRow, 0, std::max(m_nFileCount - 1, 0));
       UpdateGridScroll(row, true);
       CheckGridFileIndx(row + 1);
       PlayIndex(row);
       CheckGridFileIndx(row + 1);
-      m_nCurGroup = CurrentGroup();
-      if (QTreeWidgetItem* item = m_list->topLevelItem(m_nCurGroup)) m_list->scrollToItem(item);
-      m_nReselectRow = 0;
+      m_state.m_nCurGroup = CurrentGroup();
+      if (QTreeWidgetItem* item = m_list->topLevelItem(m_state.m_nCurGroup)) m_list->scrollToItem(item);
+      m_state.m_nReselectRow = 0;
     } else {
       PlayIndex(0);
     }

@@ -103,7 +103,7 @@ void CDADADADlg::NextDisplayMode() {
 void CDADADADlg::OnRatio() {
   m_bRatio = !m_bRatio;
   PZ_SetRatioMode(m_pCtrl[0], m_bRatio);
-  if (!PZ_IsPlaying(m_pPlayer) && m_nStepMode == 0) SeekTo(m_nCurFrame);
+  if (!PZ_IsPlaying(m_pPlayer) && m_nStepMode == 0) SeekTo(m_state.m_nCurFrame);
 }
 
 void CDADADADlg::OnRotate180() {
@@ -112,8 +112,8 @@ void CDADADADlg::OnRotate180() {
   m_view[0]->update();
   if (PZ_IsPlaying(m_pPlayer) || m_nStepMode != 0) return;
   // two seeks redraw the turned picture; at the first frame (or before any) both go to frame 0
-  SeekTo(m_nCurFrame == 1 ? 1 : m_nCurFrame - 2);
-  SeekTo(m_nCurFrame - 1);
+  SeekTo(m_state.m_nCurFrame == 1 ? 1 : m_state.m_nCurFrame - 2);
+  SeekTo(m_state.m_nCurFrame - 1);
 }
 
 }  // namespace viewer

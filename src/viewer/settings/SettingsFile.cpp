@@ -34,11 +34,11 @@ bool LoadSwitch(const char* section, bool buildDefault, const std::string& iniPa
 
 std::string GetIniPath() { return platform::ProfilePath(kSettingsFileName); }
 
-LANGID LoadLanguageID(const std::string& iniPath) {
+platform::LANGID LoadLanguageID(const std::string& iniPath) {
   std::string text = platform::GetPrivateProfileString(kSectionSystem, kKeyLanguageId, kLanguageIdDefault, iniPath);
-  LANGID id = 0;
+  platform::LANGID id = 0;
   if (text == kLanguageIdDefault) {
-    id = GetUserDefaultLangID();
+    id = platform::GetUserDefaultLangID();
   } else {
     unsigned long value = 0;
     for (char c : text) {
@@ -46,7 +46,7 @@ LANGID LoadLanguageID(const std::string& iniPath) {
       value = value * 10 + unsigned(c - '0');
       if (value > 0xFFFF) break;
     }
-    id = static_cast<LANGID>(value);
+    id = static_cast<platform::LANGID>(value);
   }
   theApp.SetUiLanguage(id);
   return id;

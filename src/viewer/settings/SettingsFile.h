@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "viewer/lang/LangId.h"
+#include "platform/LangId.h"
 
 namespace viewer {
 
@@ -33,7 +33,7 @@ std::string GetIniPath();
 
 // [System] LanguageID: "NULL" exactly is the user's default language, anything else its leading digits
 // (0 without any). Stored as the UI language and returned.
-LANGID LoadLanguageID(const std::string& iniPath = GetIniPath());
+platform::LANGID LoadLanguageID(const std::string& iniPath = GetIniPath());
 
 void SaveMapEnable(bool on, const std::string& iniPath = GetIniPath());
 void SaveGSensorEnable(bool on, const std::string& iniPath = GetIniPath());

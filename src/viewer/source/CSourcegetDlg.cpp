@@ -19,11 +19,12 @@
 #include "platform/Trace.h"
 #include "platform/profile/PrivateProfile.h"
 #include "storage/cardwriter/UiServices.h"
-#include "toolbox/CFormatDlg.h"
 #include "viewer/app/CDADADAApp.h"
-#include "viewer/main/CDADADADlg.h"
 #include "viewer/settings/FolderChooser.h"
 #include "viewer/settings/SettingsFile.h"
+#include "viewer/source/SourceDialogHost.h"
+#include "viewer/state/CardPassword.h"
+#include "viewer/state/ViewerState.h"
 
 namespace viewer {
 namespace {
@@ -41,22 +42,7 @@ constexpr const char* kRecordingFilter = "Files(*.avi) (*.avi *.AVI)";
 constexpr int kPasswordLabelId = 1200;
 constexpr int kDriveTextMax = 255;
 
-// RAM disks and compressed RAM (swap) are never offered: formatting one would destroy swap or data.
-bool IsRamDisk(const std::string& diskPath) {
-  return diskPath.rfind("/dev/ram", 0) == 0 || diskPath.rfind("/dev/zram", 0) == 0;
-}
-
 }  // namespace
-
-std::string DriveRoot(char letter) { return std::string(1, letter) + ":\\"; }
-
-bool GetDriveDeviceNumber(char letter, uint32_t* deviceNumber, uint32_t* partitionNumber) {
-  std::optional<platform::Drive> drive = platform::DriveTable::FindByLetter(letter);
-  if (!drive || drive->deviceNumber < 0) return false;
-  *deviceNumber = uint32_t(drive->deviceNumber);
-  *partitionNumber = uint32_t(drive->partitionNumber);
-  return true;
-}
 
 const DialogTemplate& CSourcegetDlg::Template() {
   static const DialogTemplate t{
@@ -79,11 +65,10 @@ const DialogTemplate& CSourcegetDlg::Template() {
   return t;
 }
 
-CSourcegetDlg::CSourcegetDlg(STRUCT_SOURCE* out, QWidget* parent) : QDialog(parent), out_(out) {}
+CSourcegetDlg::CSourcegetDlg(ViewerState& state, SourceDialogHost& host, QWidget* parent)
+    : QDialog(parent), state_(state), host_(host) {}
 
 CSourcegetDlg::~CSourcegetDlg() = default;
-
-CDADADADlg* CSourcegetDlg::Main() const { return theApp.m_pMainWnd; }
 
 bool CSourcegetDlg::ScanDrives() {
   EnumRemovableDrives();
@@ -91,25 +76,14 @@ bool CSourcegetDlg::ScanDrives() {
   return true;
 }
 
-void CSourcegetDlg::EnumRemovableDrives() {
-  drives_.clear();
-  for (const platform::Drive& drive : platform::DriveTable::Scan()) {
-    if (IsRamDisk(drive.diskPath) || drive.letter == 'A') continue;
-    drives_.push_back(STRUCT_DRIVER{1, DriveRoot(drive.letter)});
-  }
-  KRB_TRACE("drives found: %zu", drives_.size());
-}
+void CSourcegetDlg::EnumRemovableDrives() { drives_ = viewer::EnumRemovableDrives(); }
 
-void CSourcegetDlg::CopyUsableDrives() {
-  usable_.clear();
-  for (const STRUCT_DRIVER& drive : drives_)
-    if (drive.usable == 1) usable_.push_back(drive);
-}
+void CSourcegetDlg::CopyUsableDrives() { usable_ = viewer::UsableDrives(drives_); }
 
 bool CSourcegetDlg::CheckDrivePassword(int index, const std::string&, const std::string& password) {
-  ScanDrives();
-  if (index < 0 || index >= int(usable_.size())) return true;
-  return toolbox::CFormatDlg().CheckCardPasswordLenient(usable_[size_t(index)].root, password);
+  const std::vector<STRUCT_SOURCE> usable = viewer::UsableDrives(viewer::EnumRemovableDrives());
+  if (index < 0 || index >= int(usable.size())) return true;
+  return CheckCardPasswordLenient(host_.FirstController(), usable[size_t(index)].root, password);
 }
 
 int CSourcegetDlg::DoModal() {
@@ -130,15 +104,14 @@ void CSourcegetDlg::OnInitDialog() {
   folderEdit_ = qobject_cast<QLineEdit*>(GetDlgItem(this, kFolderEditId));
   fileEdit_ = qobject_cast<QLineEdit*>(GetDlgItem(this, kFileEditId));
   SetLangText();
-  CDADADADlg* main = Main();
-  password_->setEnabled(main && main->m_bPasswordNeeded);
+  password_->setEnabled(state_.m_bPasswordNeeded);
 
   disk_->setChecked(true);
   ScanDrives();
   for (const STRUCT_SOURCE& drive : usable_) driveBox_->addItem(QString::fromStdString(drive.root));
   if (!usable_.empty()) driveBox_->setCurrentIndex(0);
-  if (main && !main->m_driveList.empty()) {
-    int remembered = driveBox_->findText(QString::fromStdString(main->m_driveList.front()));
+  if (!state_.m_driveList.empty()) {
+    int remembered = driveBox_->findText(QString::fromStdString(state_.m_driveList.front()));
     if (remembered >= 0) driveBox_->setCurrentIndex(remembered);
   }
   kind_ = kSourceCard;
@@ -172,10 +145,8 @@ void CSourcegetDlg::SetLangText() {
 }
 
 void CSourcegetDlg::SetControlFonts() {
-  CDADADADlg* main = Main();
-  if (!main) return;
-  setFont(main->TextFont());
-  for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) child->setFont(main->TextFont());
+  setFont(host_.TextFont());
+  for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) child->setFont(host_.TextFont());
 }
 
 bool CSourcegetDlg::eventFilter(QObject* watched, QEvent* event) {
@@ -210,7 +181,6 @@ void CSourcegetDlg::OnBrowseFolder() {
   std::string start = platform::GetPrivateProfileString(kSectionFolderPath, kKeyPath, GetCurrentDir(), ini);
   std::optional<std::string> chosen = ChooseFolder(this, GetLangString(kTextSelectFolder), start);
   if (!chosen) return;
-  if (CDADADADlg* main = Main()) main->m_bFolderChosen = true;
   std::string folder = WithTrailingSeparator(*chosen);
   platform::WritePrivateProfileString(kSectionFolderPath, kKeyPath, folder, ini);
   MakeSettingsFileHidden(ini);
@@ -223,11 +193,9 @@ void CSourcegetDlg::OnSelchangeDrive() {
   if (driveBox_->currentIndex() < 0 || usable_.empty()) return;
   SelectKind(kDiskId);
   kind_ = kSourceCard;
-  CSourcegetDlg check(out_);
-  bool passes = check.CheckDrivePassword(driveBox_->currentIndex(), std::string(), std::string());
-  CDADADADlg* main = Main();
-  if (main) main->m_bPasswordNeeded = !passes;
-  password_->setEnabled(main && main->m_bPasswordNeeded);
+  const bool passes = CheckDrivePassword(driveBox_->currentIndex(), std::string(), std::string());
+  state_.m_bPasswordNeeded = !passes;
+  password_->setEnabled(state_.m_bPasswordNeeded);
 }
 
 void CSourcegetDlg::closeEvent(QCloseEvent* event) {
@@ -236,34 +204,30 @@ void CSourcegetDlg::closeEvent(QCloseEvent* event) {
 }
 
 void CSourcegetDlg::OnClose() {
-  if (CDADADADlg* main = Main()) {
-    main->m_driveList.clear();
-    main->m_driveList.push_back(driveBox_->currentText().left(kDriveTextMax).toStdString());
-    main->UpdateFramePos(main->m_nCurFrame);
-  }
+  state_.m_driveList.clear();
+  state_.m_driveList.push_back(driveBox_->currentText().left(kDriveTextMax).toStdString());
+  host_.ShowCurrentFramePos();
 }
 
 void CSourcegetDlg::OnApply() {
-  CDADADADlg* main = Main();
-  if (!main) return;
-  main->UpdateFramePos(main->m_nCurFrame);
+  host_.ShowCurrentFramePos();
   switch (kind_) {
     case kSourceFile: {
       kind_ = kSourceList;
       std::string text = fileEdit_->text().toStdString();
       if (text.empty()) return;
-      main->m_strFilePath = text;
-      main->m_pathList.assign(1, text);
-      main->m_cSourceKind = kSourceList;
+      state_.m_strFilePath = text;
+      state_.m_pathList.assign(1, text);
+      state_.m_cSourceKind = kSourceList;
       accept();
       return;
     }
     case kSourceList: {
       std::string text = folderEdit_->text().toStdString();
       if (text.empty()) return;
-      main->m_strFolderPath = text;
-      main->m_pathList.assign(1, text);
-      main->m_cSourceKind = kSourceList;
+      state_.m_strFolderPath = text;
+      state_.m_pathList.assign(1, text);
+      state_.m_cSourceKind = kSourceList;
       accept();
       return;
     }
@@ -276,31 +240,28 @@ void CSourcegetDlg::OnApply() {
 }
 
 void CSourcegetDlg::ApplyCard() {
-  CDADADADlg* main = Main();
   const int index = driveBox_->currentIndex();
   if (index < 0 || index >= int(usable_.size())) {
     AfxMessageBox(GetLangString(kTextSelectDisk), MB_ICONINFORMATION);
     return;
   }
-  if (out_) *out_ = usable_[size_t(index)];
-  PZ_StopJob(main->FirstController());
-  main->m_nCtrlCount = 0;
-  main->m_driveList.clear();
-  main->m_nSlot = 0;
+  state_.m_source = usable_[size_t(index)];
+  host_.ResetSourceControllers();
+  state_.m_driveList.clear();
   std::string password = password_->text().toStdString();
-  if (!main->CheckPasswordText(password)) {
+  if (!CheckPasswordText(password)) {
     password_->clear();
     return;
   }
-  main->m_strPassword = password;
+  state_.m_strPassword = password;
   const std::string& root = usable_[size_t(index)].root;
   uint32_t number = 0, partition = 0;
   if (GetDriveDeviceNumber(root[0], &number, &partition)) {
-    main->m_strVolumePath = std::string("\\\\.\\") + root[0] + ":";
-    main->AddSourceController(&main->m_nSlot, "car2://" + std::to_string(number));
-    main->m_driveList.push_back(root);
+    state_.m_strVolumePath = std::string("\\\\.\\") + root[0] + ":";
+    host_.AddCardController("car2://" + std::to_string(number));
+    state_.m_driveList.push_back(root);
   }
-  main->m_cSourceKind = kSourceCard;
+  state_.m_cSourceKind = kSourceCard;
   accept();
 }
 

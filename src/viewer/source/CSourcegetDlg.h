@@ -1,6 +1,6 @@
 // The source selection dialog: the card drive (among the removable drives and card images of the
 // drive table), a folder of recordings, or one recording file. Apply hands the choice to the main
-// window. Objects that only scan the drives are made without ever being shown.
+// window's viewer state; choosing a card also makes its controller through the main window.
 #pragma once
 
 #include <QDialog>
@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "controls/dialog/DialogTemplate.h"
+#include "viewer/state/SourceDrives.h"
 
 class QButtonGroup;
 class QComboBox;
@@ -17,24 +18,8 @@ class QRadioButton;
 
 namespace viewer {
 
-class CDADADADlg;
-
-// A drive that may be offered: its root text ("D:\"), whose first character is the drive letter.
-struct STRUCT_SOURCE {
-  uint32_t usable = 0;
-  std::string root;
-};
-
-// The source kinds.
-constexpr char kSourceCard = 'C';
-constexpr char kSourceList = 'L';
-constexpr char kSourceFile = 'F';  // the dialog's own: a chosen file reaches the main window as 'L'
-
-// The device number of a drive letter's disk (the N of "car2://N") and its partition number.
-bool GetDriveDeviceNumber(char letter, uint32_t* deviceNumber, uint32_t* partitionNumber);
-
-// The root text of a drive letter.
-std::string DriveRoot(char letter);
+class SourceDialogHost;
+struct ViewerState;
 
 class CSourcegetDlg : public QDialog {
   Q_OBJECT
@@ -56,14 +41,15 @@ class CSourcegetDlg : public QDialog {
   static constexpr int kPasswordMaxChars = 8;
   static const controls::DialogTemplate& Template();
 
-  explicit CSourcegetDlg(STRUCT_SOURCE* out, QWidget* parent = nullptr);
+  CSourcegetDlg(ViewerState& state, SourceDialogHost& host, QWidget* parent = nullptr);
   ~CSourcegetDlg() override;
 
   // Lists the drives without showing the dialog; TRUE always.
   bool ScanDrives();
   void EnumRemovableDrives();
   void CopyUsableDrives();
-  // True when index is beyond the usable drives; otherwise the lenient card check of that drive.
+  // True when index is beyond the usable drives (scanned anew); otherwise the lenient card check of
+  // that drive.
   bool CheckDrivePassword(int index, const std::string& drive, const std::string& password);
 
   const std::vector<STRUCT_DRIVER>& AllDrives() const { return drives_; }
@@ -93,9 +79,9 @@ class CSourcegetDlg : public QDialog {
   void OnClose();
   void ApplyCard();
   void SelectKind(int radioId);
-  CDADADADlg* Main() const;
 
-  STRUCT_SOURCE* out_;
+  ViewerState& state_;
+  SourceDialogHost& host_;
   std::vector<STRUCT_DRIVER> drives_;
   std::vector<STRUCT_SOURCE> usable_;
   char kind_ = 0;

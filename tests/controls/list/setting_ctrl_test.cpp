@@ -18,8 +18,6 @@
 #include "controls/support/GuiTest.h"
 
 using controls::CSettingCtrl;
-using controls::sSETTINGELEM;
-using controls::SettingTable;
 
 namespace {
 
@@ -134,7 +132,7 @@ TEST(SettingCtrl, DateAndTimePickersStayInStep) {
   date->NoValueBox()->click();  // ticking the date ticks the time, with the date's time of day
   ASSERT_TRUE(time->GetTime());
   EXPECT_EQ(*time->GetTime(), QDateTime(QDate(2024, 2, 29), QTime(7, 8, 9)));
-  const controls::sSETTINGVALUE d = list.GetRowValue(2), t = list.GetRowValue(3);
+  const sSETTINGVALUE d = list.GetRowValue(2), t = list.GetRowValue(3);
   EXPECT_EQ(d.date, (std::array<uint8_t, 4>{0x07, 0xE8, 0x02, 0x1D}));
   EXPECT_EQ(t.time, (std::array<uint8_t, 3>{7, 8, 9}));
   time->NoValueBox()->click();  // clearing one clears the other
@@ -191,9 +189,9 @@ TEST(SettingCtrl, RawValueEditKeepsItsValueInRangeAndReadsBackTruncated) {
     EXPECT_TRUE(boxes.texts.empty());
   }
   raw->setText("1.15");
-  const controls::sSETTINGVALUE v = list.GetRowValue(1);
-  EXPECT_EQ(v.kind, controls::kSettingLevel);
-  EXPECT_EQ(v.data, controls::kRawValueChoiceCode);
+  const sSETTINGVALUE v = list.GetRowValue(1);
+  EXPECT_EQ(v.kind, kSettingLevel);
+  EXPECT_EQ(v.data, kRawValueChoiceCode);
   EXPECT_EQ(v.text, "114") << "1.15 x 100 lies just below 115";
   level->setCurrentIndex(0);
   list.OnSelchangeCombo(502);
@@ -257,8 +255,8 @@ TEST(SettingCtrl, EditorsFollowTheirRowsAndHideUnderTheHeader) {
   auto strings = ListTexts();
   SettingTable table;
   for (int g = 0; g < 20; ++g) {
-    table.push_back(Record(g, controls::kSettingChoice, "Group", "a", 0, true));
-    table.push_back(Record(g, controls::kSettingChoice, "", "b", 1));
+    table.push_back(Record(g, kSettingChoice, "Group", "a", 0, true));
+    table.push_back(Record(g, kSettingChoice, "", "b", 1));
   }
   table.push_back(sSETTINGELEM{});
   CSettingCtrl list;

@@ -7,9 +7,6 @@
 
 #include "toolbox/core/DeviceSettingImage.h"
 
-using controls::sSETTINGELEM;
-using controls::sSETTINGVALUE;
-using controls::SettingTable;
 using namespace toolbox;
 
 namespace {
@@ -44,7 +41,7 @@ sSETTINGVALUE Row(uint32_t index, uint32_t id, int32_t kind) {
 TEST(DeviceSettingTable, CompiledTableHoldsItsGroupsInOrderAndIsFortyNineBytesOfImage) {
   const SettingTable t = CompiledSettingTable();
   ASSERT_EQ(t.size(), 167u);  // 166 records and the end record
-  EXPECT_EQ(t.back().id, controls::kSettingEndId);
+  EXPECT_EQ(t.back().id, kSettingEndId);
   std::map<int32_t, size_t> counts;
   int32_t previous = -1;
   for (size_t i = 0; i + 1 < t.size(); ++i) {
@@ -149,12 +146,12 @@ TEST(DeviceSettingTable, StoresOutsideTheTableChangeNothing) {
 }
 
 TEST(DeviceSettingTable, TextsTranslateOnlyOutsideJapanese) {
-  EXPECT_EQ(TranslateSettingText("録画画素数", viewer::kLangJapanese), "録画画素数");
-  EXPECT_EQ(TranslateSettingText("録画画素数", viewer::kLangEnglish), "recording quality");
+  EXPECT_EQ(TranslateSettingText("録画画素数", platform::kLangJapanese), "録画画素数");
+  EXPECT_EQ(TranslateSettingText("録画画素数", platform::kLangEnglish), "recording quality");
   EXPECT_EQ(TranslateSettingText("録画画素数", 1036), "recording quality");
-  for (viewer::LANGID language : {viewer::kLangJapanese, viewer::kLangEnglish, viewer::LANGID(1031)})
+  for (platform::LANGID language : {platform::kLangJapanese, platform::kLangEnglish, platform::LANGID(1031)})
     EXPECT_EQ(TranslateSettingText("30 fps", language), "30 fps");
-  EXPECT_EQ(TranslateSettingText("日本語", viewer::kLangEnglish), "Japanese");
+  EXPECT_EQ(TranslateSettingText("日本語", platform::kLangEnglish), "Japanese");
   size_t pairs = 0;
   while (g_SettingTextPairs[pairs].japanese) ++pairs;
   EXPECT_EQ(pairs, 44u);
@@ -167,27 +164,27 @@ TEST(DeviceSettingImage, RowsBecomeTheirBytes) {
     std::map<size_t, uint8_t> bytes;  // every other byte is 0
   };
   auto level = [](uint32_t group, uint32_t code, const char* raw) {
-    sSETTINGVALUE v = Row(group, group, controls::kSettingLevel);
+    sSETTINGVALUE v = Row(group, group, kSettingLevel);
     v.data = code;
     v.text = raw;
     return v;
   };
   auto text = [](const char* t) {
-    sSETTINGVALUE v = Row(33, 22, controls::kSettingText);
+    sSETTINGVALUE v = Row(33, 22, kSettingText);
     v.text = t;
     return v;
   };
-  sSETTINGVALUE date = Row(20, 20, controls::kSettingDatePart);
+  sSETTINGVALUE date = Row(20, 20, kSettingDatePart);
   date.date = {0x07, 0xE8, 0x02, 0x1D};
-  sSETTINGVALUE time = Row(24, 21, controls::kSettingTimePart);
+  sSETTINGVALUE time = Row(24, 21, kSettingTimePart);
   time.time = {23, 59, 58};
-  sSETTINGVALUE noTime = Row(24, 21, controls::kSettingTimePart);
-  sSETTINGVALUE ticked = Row(4, 4, controls::kSettingCheck);
+  sSETTINGVALUE noTime = Row(24, 21, kSettingTimePart);
+  sSETTINGVALUE ticked = Row(4, 4, kSettingCheck);
   ticked.check = 1;
-  sSETTINGVALUE clear = Row(5, 5, controls::kSettingCheck);
-  sSETTINGVALUE choice = Row(19, 19, controls::kSettingChoice);
+  sSETTINGVALUE clear = Row(5, 5, kSettingCheck);
+  sSETTINGVALUE choice = Row(19, 19, kSettingChoice);
   choice.data = 21;
-  sSETTINGVALUE unknown = Row(0, 0, controls::kSettingUnknownKind);
+  sSETTINGVALUE unknown = Row(0, 0, kSettingUnknownKind);
   unknown.data = 9;
   const Case cases[] = {
       {"no rows", {}, {}},
@@ -220,10 +217,10 @@ TEST(DeviceSettingImage, RowsBecomeTheirBytes) {
 
 TEST(DeviceSettingImage, ValuesWhoseByteWouldWrapAreRefusedAndRowsStayInsideTheImage) {
   // 2.56 G on the raw choice would be 256: not written as 0
-  sSETTINGVALUE raw = Row(3, 3, controls::kSettingLevel);
+  sSETTINGVALUE raw = Row(3, 3, kSettingLevel);
   raw.data = 17;
   raw.text = "256";
-  sSETTINGVALUE number = Row(1, 1, controls::kSettingNumber);
+  sSETTINGVALUE number = Row(1, 1, kSettingNumber);
   number.text = "-1";
   for (const sSETTINGVALUE& row : {raw, number}) {
     ImageBuildError error = ImageBuildError::None;
@@ -237,7 +234,7 @@ TEST(DeviceSettingImage, ValuesWhoseByteWouldWrapAreRefusedAndRowsStayInsideTheI
   EXPECT_EQ((*image)[28], 255);
   EXPECT_EQ((*image)[1], 42);
   // a row whose bytes lie beyond the image writes nothing there (and nothing elsewhere)
-  sSETTINGVALUE late = Row(47, 22, controls::kSettingText);
+  sSETTINGVALUE late = Row(47, 22, kSettingText);
   late.text = "XYZ";
   const auto clipped = BuildDeviceSettingImage({late}, 49);
   ASSERT_TRUE(clipped);

@@ -78,7 +78,6 @@ class SideWindowsFromMain : public ::testing::Test {
     }
     s_.UseImages({});
     s_.window = std::make_unique<CDADADADlg>();
-    theApp.m_pMainWnd = s_.window.get();
     const std::string base = online ? server_.Base() : testnet::UnreachableBase();
     s_.window->SetMapWindowOptions([this, base] {
       toolbox::CGoogleMapDlg::Options options;
@@ -432,14 +431,14 @@ TEST_F(SideWindowsFromMain, ARecordingsFixesReachTheMapAndItsCrashMarkMovesPlayb
   EXPECT_GT(toolbox::SharedGSensorState().searchIndex, 0);
 
   // the page's crash mark moves playback to the second recording's frame; numbers outside are refused
-  const int group = w.m_table[1].nGroup;
+  const int group = w.State().m_table[1].nGroup;
   map->JS2C_OnClickCrashPoint(group, 2, 90, 1, 1.5, 2.5, 10, 0);
-  EXPECT_EQ(w.m_nCurFileRow, 2);
-  EXPECT_EQ(w.m_nCurFrame, 90);
+  EXPECT_EQ(w.State().m_nCurFileRow, 2);
+  EXPECT_EQ(w.State().m_nCurFrame, 90);
   map->JS2C_OnClickCrashPoint(group, 2, 100000, 1, 1.5, 2.5, 10, 0);
   map->JS2C_OnClickCrashPoint(group, 3, 10, 1, 1.5, 2.5, 10, 0);
-  EXPECT_EQ(w.m_nCurFrame, 90);
-  EXPECT_EQ(w.m_nCurFileRow, 2);
+  EXPECT_EQ(w.State().m_nCurFrame, 90);
+  EXPECT_EQ(w.State().m_nCurFileRow, 2);
 }
 
 TEST_F(SideWindowsFromMain, TheUpdateCheckRunsOnceOnTheMapsCheckerAndAsksOnTheUiThread) {
@@ -466,7 +465,7 @@ TEST_F(SideWindowsFromMain, TheToolBoxsCrashMarksLevelsAndMapChoiceReachTheSideW
   toolbox::CGoogleMapDlg* map = w.MapWindow();
   map->JS2C_OnInitHtml();
   w.SetFramePos(75);
-  auto box = std::make_unique<toolbox::CFormatDlg>();
+  auto box = std::make_unique<toolbox::CFormatDlg>(w.State(), w);
   box->OnInitDialog();
   box->show();
   auto ran = [&](const char* script) {
@@ -483,12 +482,12 @@ TEST_F(SideWindowsFromMain, TheToolBoxsCrashMarksLevelsAndMapChoiceReachTheSideW
   EXPECT_FALSE(w.MarkFlags().yBraking);
   EXPECT_TRUE(w.MarkFlags().x);
   EXPECT_TRUE(ran("ClearCrashPos"));
-  EXPECT_EQ(w.m_nCurFrame, 75);
+  EXPECT_EQ(w.State().m_nCurFrame, 75);
   qobject_cast<QAbstractButton*>(controls::GetDlgItem(box.get(), toolbox::CFormatDlg::IDC_MARK_X))->click();
   EXPECT_TRUE(toolbox::SharedGSensorState().showY);
   EXPECT_TRUE(w.MarkFlags().yBraking);
   qobject_cast<QAbstractButton*>(controls::GetDlgItem(box.get(), toolbox::CFormatDlg::IDC_MARK_DRIVE_ASSIST))->click();
-  EXPECT_EQ(w.MarkFlags().driveAssist, w.m_ShowDriveAssist != 0);
+  EXPECT_EQ(w.MarkFlags().driveAssist, w.State().m_ShowDriveAssist != 0);
 
   // Apply reloads the GPS data and draws the track again
   box->OnApplyCrashLevel();
@@ -500,6 +499,6 @@ TEST_F(SideWindowsFromMain, TheToolBoxsCrashMarksLevelsAndMapChoiceReachTheSideW
   ASSERT_GT(choice->count(), 1);
   choice->setCurrentIndex(1);
   box->OnMapSelect();
-  EXPECT_EQ(w.m_settings.mapChoice, 1);
+  EXPECT_EQ(w.State().m_settings.mapChoice, 1);
   EXPECT_EQ(page_->loads, 1);
 }

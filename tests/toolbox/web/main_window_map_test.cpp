@@ -42,7 +42,6 @@ TEST(MainWindowMap, TheTrackIsDrawnAndThePageStaysLoadedInEveryViewMode) {
                            " --frames 300 --size 64x48 >/dev/null").c_str()),
               0);
     s.window = std::make_unique<CDADADADlg>();
-    theApp.m_pMainWnd = s.window.get();
     toolbox::WebMapPage* web = nullptr;
     const std::string base = tiles.Base();
     s.window->SetMapWindowOptions([&, base] {

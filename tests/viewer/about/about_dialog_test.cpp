@@ -16,8 +16,8 @@ using viewer::CAboutDlg;
 
 TEST(AboutDialog, ShowsTheVersionTheBuildAndTextsOfTheUiLanguage) {
   viewer::InstallUiServices();
-  viewer::LANGID before = viewer::theApp.GetUiLanguage();
-  viewer::theApp.SetUiLanguage(viewer::kLangEnglish);
+  platform::LANGID before = viewer::theApp.GetUiLanguage();
+  viewer::theApp.SetUiLanguage(platform::kLangEnglish);
   CAboutDlg about;
   viewer::theApp.SetUiLanguage(before);
   EXPECT_EQ(about.windowTitle().toStdString(), "&About QLX Viewer");  // the ampersand stays
@@ -41,8 +41,8 @@ TEST(AboutDialog, ShowsTheVersionTheBuildAndTextsOfTheUiLanguage) {
 
 TEST(AboutDialog, TheCaptionFollowsTheUiLanguage) {
   viewer::InstallUiServices();
-  viewer::LANGID before = viewer::theApp.GetUiLanguage();
-  viewer::theApp.SetUiLanguage(viewer::kLangJapanese);
+  platform::LANGID before = viewer::theApp.GetUiLanguage();
+  viewer::theApp.SetUiLanguage(platform::kLangJapanese);
   CAboutDlg about;
   viewer::theApp.SetUiLanguage(before);
   EXPECT_NE(about.windowTitle().toStdString(), "&About QLX Viewer");

@@ -42,8 +42,8 @@ class Presenter {
 
 TEST(MessageBoxCaption, TheLibrarysBoxesSayKRBViewerWhateverTheLanguage) {
   Presenter presenter(IDOK);
-  viewer::LANGID before = viewer::theApp.GetUiLanguage();
-  for (viewer::LANGID language : {1033, 1041, 1031, 2052}) {
+  platform::LANGID before = viewer::theApp.GetUiLanguage();
+  for (platform::LANGID language : {1033, 1041, 1031, 2052}) {
     viewer::theApp.SetUiLanguage(language);
     EXPECT_EQ(viewer::AfxMessageBox("text", MB_OKCANCEL | MB_ICONWARNING), IDOK);
   }

@@ -15,7 +15,7 @@ TEST(TableFonts, EveryCharacterOfEveryTableHasAFace) {
     faces.emplace_back(font);
   }
   const viewer::StringTables& tables = viewer::StringTables::Program();
-  for (viewer::LANGID language : tables.Languages()) {
+  for (platform::LANGID language : tables.Languages()) {
     int missing = 0;
     for (const auto& [id, text] : tables.Stored(language)->Entries())
       for (char32_t c : QString::fromStdString(text).toUcs4()) {

@@ -139,7 +139,7 @@ class JobSession : public viewertest::MainWindowSession {
   static void MakeCurrent(viewer::CDADADADlg& w, int row) {
     w.UpdateGridScroll(row - 1, true);
     w.CheckGridFileIndx(row);
-    w.m_nCurGroup = w.CurrentGroup();
+    w.State().m_nCurGroup = w.CurrentGroup();
   }
 
   // Runs step on the backup dialog once it is up; its window title goes to backupTitles.

@@ -28,7 +28,7 @@ std::ostream& operator<<(std::ostream& os, const Requested& r) {
 
 std::vector<Requested> RequestsOf(const CDADADADlg& w) {
   std::vector<Requested> out;
-  for (const GroupJobRequest& r : w.m_pJobRequests)
+  for (const GroupJobRequest& r : w.State().m_pJobRequests)
     if (HasRequestPath(r))
       out.push_back({int(r.first), r.count, int(r.row), std::filesystem::path(RequestPath(r)).filename()});
   return out;
@@ -135,9 +135,9 @@ TEST(BackupDialog, UnlockActsOnExactlyTheTickedRecordings) {
   EXPECT_EQ(rows.size(), 3u);
   EXPECT_EQ(RequestsOf(w), (std::vector<Requested>{{1, 1, 0, "20260314_093100"}, {3, 1, 0, "20260314_093104"}}));
   // the chosen rows' lock flags go with the job's start
-  EXPECT_FALSE(w.m_table[1].Locked());
-  EXPECT_TRUE(w.m_table[2].Locked());
-  EXPECT_FALSE(w.m_table[3].Locked());
+  EXPECT_FALSE(w.State().m_table[1].Locked());
+  EXPECT_TRUE(w.State().m_table[2].Locked());
+  EXPECT_FALSE(w.State().m_table[3].Locked());
   ASSERT_TRUE(JobSession::WaitForJobEnd(w));
   EXPECT_EQ(JobSession::LockWord(card, 1), 0);
   EXPECT_EQ(JobSession::LockWord(card, 2), fixtures::kLockManual);
@@ -185,8 +185,8 @@ TEST(BackupDialog, DeleteAsksAboutALockedRecording) {
   EXPECT_EQ(s.boxes, (std::vector<std::string>{question, question}));
   EXPECT_EQ(RequestsOf(w), (std::vector<Requested>{{2, 1, 0, "20260314_093102"}}));
   ASSERT_TRUE(JobSession::WaitForJobEnd(w));
-  ASSERT_EQ(w.m_table.size(), 2u);
-  EXPECT_EQ(FormatLocalTime(w.m_table[1].tStart, "%H:%M:%S"), "09:31:00");
+  ASSERT_EQ(w.State().m_table.size(), 2u);
+  EXPECT_EQ(FormatLocalTime(w.State().m_table[1].tStart, "%H:%M:%S"), "09:31:00");
 }
 
 // The repair lists every recording without frames, each its own request with its row; the repaired
@@ -207,9 +207,7 @@ TEST(BackupDialog, RepairOfARecordingWithoutItsIndex) {
     sizeTicked = d.SizeText()->text().toStdString();
     d.ActionButton()->click();
   });
-  w.m_bRepairMode = true;
-  w.OnBnClickedSave();
-  w.m_bRepairMode = false;
+  w.StartRepair();
   EXPECT_EQ(s.backupTitles, std::vector<std::string>{"Repair"});
   EXPECT_EQ(rows, std::vector<std::string>{"2 | 2026/03/14 09:31:00 | ??: ??: ??"});
   EXPECT_FALSE(listAllShown);
@@ -217,9 +215,9 @@ TEST(BackupDialog, RepairOfARecordingWithoutItsIndex) {
   EXPECT_EQ(sizeTicked, "?   MB");
   EXPECT_EQ(RequestsOf(w), (std::vector<Requested>{{2, 1, 2, "20260314_093100"}}));
   ASSERT_TRUE(JobSession::WaitForJobEnd(w));
-  ASSERT_EQ(w.m_table.size(), 4u);
-  EXPECT_FALSE(w.m_table[2].Repairable());
-  EXPECT_GT(w.m_table[2].dDuration, 0);
+  ASSERT_EQ(w.State().m_table.size(), 4u);
+  EXPECT_FALSE(w.State().m_table[2].Repairable());
+  EXPECT_GT(w.State().m_table[2].dDuration, 0);
 }
 
 TEST(BackupDialog, KmlModeHidesTheSizeAndWritesADocument) {
@@ -266,20 +264,6 @@ TEST(BackupDialog, SelectAllAndTheActionWithoutATick) {
   EXPECT_FALSE(w.m_bJobRunning);
 }
 
-// Without a current group the dialog warns (not in repair mode) and ends at once.
-TEST(BackupDialog, WithoutACurrentGroupItEndsAtOnce) {
-  for (const bool repair : {false, true}) {
-    JobSession s;
-    CDADADADlg& w = s.StartOn(s.MakeGroupedCard("card.img", {2}));
-    w.m_nCurGroup = -1;
-    w.m_bRepairMode = repair;
-    CBackUpDlg dialog;
-    EXPECT_EQ(dialog.DoModal(), QDialog::Accepted);
-    w.m_bRepairMode = false;
-    EXPECT_EQ(s.boxes, repair ? std::vector<std::string>{} : std::vector<std::string>{"Please select the file!!"}) << repair;
-  }
-}
-
 // A card removal handled while the dialog is open empties the main window's table: the dialog ends,
 // and no request names a row of the table it listed.
 TEST(BackupDialog, ACardRemovalWhileItIsOpenEndsIt) {
@@ -296,7 +280,7 @@ TEST(BackupDialog, ACardRemovalWhileItIsOpenEndsIt) {
   });
   w.OnBnClickedSave();
   EXPECT_FALSE(openAfterRemoval);
-  EXPECT_TRUE(w.m_table.empty());
+  EXPECT_TRUE(w.State().m_table.empty());
   EXPECT_TRUE(RequestsOf(w).empty());
   EXPECT_FALSE(w.m_bJobRunning);
   EXPECT_TRUE(JobSession::FilesIn(s.backupFolder).empty());

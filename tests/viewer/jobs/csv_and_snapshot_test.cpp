@@ -48,7 +48,7 @@ TEST(CsvFile, ThreeGroupsOfTwoLineByLineInTheUiLanguagesCodePage) {
     uint16_t language;
     const char* codePage;
     const char* manual;
-  } cases[] = {{kLangEnglish, "CP1252", "Manual"}, {kLangJapanese, "CP932", "\xE6\x89\x8B\xE5\x8B\x95"}};
+  } cases[] = {{platform::kLangEnglish, "CP1252", "Manual"}, {platform::kLangJapanese, "CP932", "\xE6\x89\x8B\xE5\x8B\x95"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.codePage);
     JobSession s;
@@ -68,7 +68,7 @@ TEST(CsvFile, ThreeGroupsOfTwoLineByLineInTheUiLanguagesCodePage) {
               "\xE3\x83\x95\xE3\x83\xAC\xE3\x83\xBC\xE3\x83\xA0\xE3\x83\xAC\xE3\x83\xBC\xE3\x83\x88,"  // フレームレート
               "\xE3\x83\x87\xE3\x83\xBC\xE3\x82\xBF\xE3\x82\xB5\xE3\x82\xA4\xE3\x82\xBA\r\n");  // データサイズ
     const std::vector<std::string> lines = CrLfLines(Decoded(bytes.substr(88), c.codePage, s));
-    const std::string size = std::to_string(w.m_table[0].wSizeMB) + "MB\r\n";
+    const std::string size = std::to_string(w.State().m_table[0].wSizeMB) + "MB\r\n";
     const std::string manual = c.manual;
     EXPECT_EQ(lines, (std::vector<std::string>{
                          "01-001,2026/03/14,09:30:00,00:00:02,,VGA,10fps," + size,
@@ -79,7 +79,7 @@ TEST(CsvFile, ThreeGroupsOfTwoLineByLineInTheUiLanguagesCodePage) {
                          "03-002,2026/03/14,09:32:02,00:00:02,,VGA,10fps," + size,
                      }));
   }
-  theApp.SetUiLanguage(kLangEnglish);
+  theApp.SetUiLanguage(platform::kLangEnglish);
 }
 
 // A recording of 1920 x 1080 has resolution code 8, which has no text: its column stays empty.
@@ -94,12 +94,12 @@ TEST(CsvFile, AResolutionWithoutTextLeavesItsColumnEmpty) {
   const std::string card = s.dir.File("card.img");
   fixtures::BuildCardImage(card, spec);
   CDADADADlg& w = s.StartOn(card);
-  ASSERT_EQ(w.m_table.size(), 1u);
-  EXPECT_EQ(w.m_table[0].byResolution, 8);
+  ASSERT_EQ(w.State().m_table.size(), 1u);
+  EXPECT_EQ(w.State().m_table[0].byResolution, 8);
   w.OnExportCsv();
   const std::string bytes = ReadFile(s.csvFolder + "Dv_20260314_093000.csv");
   ASSERT_GT(bytes.size(), 88u);
-  EXPECT_EQ(bytes.substr(88), "01-001,2026/03/14,09:30:00,00:00:02,,,10fps," + std::to_string(w.m_table[0].wSizeMB) + "MB\r\n");
+  EXPECT_EQ(bytes.substr(88), "01-001,2026/03/14,09:30:00,00:00:02,,,10fps," + std::to_string(w.State().m_table[0].wSizeMB) + "MB\r\n");
 }
 
 // A cancelled folder chooser and an empty table write nothing, and say nothing.
@@ -109,7 +109,7 @@ TEST(CsvFile, NothingIsWrittenWithoutAFolderOrATable) {
   s.csvAnswer.reset();
   w.OnExportCsv();
   s.csvAnswer = s.csvFolder;
-  w.m_table.clear();
+  w.State().m_table.clear();
   w.OnExportCsv();
   EXPECT_TRUE(JobSession::FilesIn(s.csvFolder).empty());
   EXPECT_TRUE(s.boxes.empty());
@@ -192,7 +192,7 @@ TEST(Snapshot, TheFixAndTheFramesTimeAreReadBackAsExif) {
   std::filesystem::create_directories(shots);
   w.m_gpsFix = _GpsValEntry{0, 1, 35.5, -139.25, 36.0, 90.0};
   // frame 19 at 10 frames a second: a second after the recording's start, in whole seconds
-  w.m_nCurFrame = 19;
+  w.State().m_nCurFrame = 19;
   s.saveAnswer = shots + "/x.jpg";
   w.OnSnapshot();
   EXPECT_EQ(s.saveProposals, std::vector<std::string>{"001-001-000019.jpg"});

@@ -28,7 +28,7 @@ std::ostream& operator<<(std::ostream& os, const Requested& r) {
 // The requests a command handed to the engine: they stay in the window until the job's end.
 std::vector<Requested> RequestsOf(const CDADADADlg& w) {
   std::vector<Requested> out;
-  for (const GroupJobRequest& r : w.m_pJobRequests)
+  for (const GroupJobRequest& r : w.State().m_pJobRequests)
     if (HasRequestPath(r)) out.push_back({int(r.first), r.count, RequestPath(r)});
   return out;
 }
@@ -124,19 +124,19 @@ TEST(GroupJobs, DeleteRemovesTheTickedGroupFromTheCardAfterTheQuestion) {
       EXPECT_FALSE(w.m_bDeleteMode);
       EXPECT_FALSE(w.m_bJobRunning);
       EXPECT_EQ(TickedCount(w), 0);
-      EXPECT_EQ(w.m_table.size(), 5u);
+      EXPECT_EQ(w.State().m_table.size(), 5u);
       continue;
     }
     EXPECT_EQ(RequestsOf(w), (std::vector<Requested>{{2, 1, s.backupFolder + "G2026-03-14-09-31-00"}}));
     // the recording that was current is the fourth once the one before it has gone
-    EXPECT_EQ(w.m_nReselectRow, 3);
+    EXPECT_EQ(w.State().m_nReselectRow, 3);
     ASSERT_TRUE(JobSession::WaitForJobEnd(w));
     EXPECT_FALSE(w.m_bDeleteMode);
     // the table is the card's again: the group of 09:31 is gone, the others stay
-    ASSERT_EQ(w.m_table.size(), 4u);
+    ASSERT_EQ(w.State().m_table.size(), 4u);
     EXPECT_EQ(ListTexts(w).size(), 2u);
-    for (const GridFileInfo& row : w.m_table) EXPECT_NE(FormatLocalTime(row.tStart, "%H:%M"), "09:31");
-    EXPECT_EQ(w.m_nCurFileRow, 4);
+    for (const GridFileInfo& row : w.State().m_table) EXPECT_NE(FormatLocalTime(row.tStart, "%H:%M"), "09:31");
+    EXPECT_EQ(w.State().m_nCurFileRow, 4);
   }
 }
 
@@ -169,17 +169,15 @@ TEST(GroupJobs, RepairOfARepairableGroupGivesTheRecordingItsFrames) {
   CDADADADlg& w = s.StartOn(card);
   ASSERT_EQ(ListTexts(w), (std::vector<std::string>{"001", "002 -Repairable"}));
   JobSession::Tick(w, {0, 1});
-  w.m_bRepairMode = true;
-  w.OnBnClickedSave();
-  w.m_bRepairMode = false;
+  w.StartRepair();  // the tool box's repair, through its host
   EXPECT_TRUE(s.chooserTitles.empty());  // a repair writes on the card only
   EXPECT_EQ(RequestsOf(w), (std::vector<Requested>{{1, 1, s.backupFolder + "G2026-03-14-09-31-00"}}));
   EXPECT_TRUE(w.m_bRepairRunning);
   ASSERT_TRUE(JobSession::WaitForJobEnd(w));
   EXPECT_FALSE(w.m_bRepairRunning);
-  ASSERT_EQ(w.m_table.size(), 2u);
-  EXPECT_FALSE(w.m_table[1].Repairable());
-  EXPECT_GT(w.m_table[1].dDuration, 0);
+  ASSERT_EQ(w.State().m_table.size(), 2u);
+  EXPECT_FALSE(w.State().m_table[1].Repairable());
+  EXPECT_GT(w.State().m_table[1].dDuration, 0);
   EXPECT_EQ(ListTexts(w), (std::vector<std::string>{"001", "002"}));
 }
 
@@ -189,16 +187,16 @@ TEST(GroupJobs, WithoutASuitableTickTheBackupDialogOpensInTheCommandsMode) {
     const char* name;
     std::vector<int> ticks;
     void (CDADADADlg::*command)();
-    bool repair;
     const char* title;
   } cases[] = {
-      {"save, nothing ticked", {}, &CDADADADlg::OnBnClickedSave, false, "BackUp"},
-      {"save, only a repairable group", {1}, &CDADADADlg::OnBnClickedSave, false, "BackUp"},
-      {"KML, nothing ticked", {}, &CDADADADlg::OnExportKml, false, "Output KML"},
-      {"KML, only a repairable group", {1}, &CDADADADlg::OnExportKml, false, "Output KML"},
-      {"delete, nothing ticked", {}, &CDADADADlg::OnDeleteGroups, false, "Delete"},
-      {"unlock, nothing ticked", {}, &CDADADADlg::OnUnlock, false, "UnLock"},
-      {"repair, only a plain group", {0}, &CDADADADlg::OnBnClickedSave, true, "Repair"},
+      {"save, nothing ticked", {}, &CDADADADlg::OnBnClickedSave, "BackUp"},
+      {"save, only a repairable group", {1}, &CDADADADlg::OnBnClickedSave, "BackUp"},
+      {"KML, nothing ticked", {}, &CDADADADlg::OnExportKml, "Output KML"},
+      {"KML, only a repairable group", {1}, &CDADADADlg::OnExportKml, "Output KML"},
+      {"delete, nothing ticked", {}, &CDADADADlg::OnDeleteGroups, "Delete"},
+      {"unlock, nothing ticked", {}, &CDADADADlg::OnUnlock, "UnLock"},
+      {"repair, only a plain group", {0}, &CDADADADlg::StartRepair, "Repair"},
+      {"repair video, only a plain group", {0}, &CDADADADlg::OnRepairVideo, "Repair"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -207,11 +205,9 @@ TEST(GroupJobs, WithoutASuitableTickTheBackupDialogOpensInTheCommandsMode) {
     JobSession::MakeCurrent(w, 1);
     JobSession::Tick(w, c.ticks);
     s.InBackupDialog([](toolbox::CBackUpDlg& dialog) { dialog.close(); });
-    w.m_bRepairMode = c.repair;
     (w.*c.command)();
-    w.m_bRepairMode = false;
     EXPECT_EQ(s.backupTitles, std::vector<std::string>{c.title});
-    EXPECT_TRUE(w.m_pJobRequests.empty() || RequestsOf(w).empty());
+    EXPECT_TRUE(w.State().m_pJobRequests.empty() || RequestsOf(w).empty());
     EXPECT_FALSE(w.m_bJobRunning);
     // a dialog closed without a job leaves no mode behind for the next command
     EXPECT_FALSE(w.m_bDeleteMode || w.m_bUnlockMode || w.m_bKmlMode);
@@ -225,16 +221,15 @@ TEST(GroupJobs, AJobThatDoesNotStartPutsTheWindowBack) {
   JobSession s;
   CDADADADlg& w = s.StartOn(s.MakeGroupedCard("card.img", {2, 1}));
   w.NewJobRequests(1);
-  w.m_bDeleteMode = true;
-  EXPECT_FALSE(w.StartGroupJob(false, 1, 4.0));
+  EXPECT_FALSE(w.StartGroupJob(GroupJob::Delete, 1, 4.0));
   EXPECT_EQ(s.boxes, std::vector<std::string>{"The job could not be started."});
   EXPECT_FALSE(w.m_bJobRunning);
   EXPECT_FALSE(w.m_bDeleteMode);
-  EXPECT_TRUE(w.m_pJobRequests.empty());
+  EXPECT_TRUE(w.State().m_pJobRequests.empty());
   for (int id : {int(IDC_OPEN), int(IDC_PLAY), int(IDC_SAVE), int(IDC_TOOLBOX)}) EXPECT_TRUE(w.Button(id)->isEnabled()) << id;
   EXPECT_TRUE(w.FileList()->isEnabled());
   EXPECT_TRUE(w.Grid()->isEnabled());
-  EXPECT_EQ(w.m_table.size(), 3u);  // not reloaded
+  EXPECT_EQ(w.State().m_table.size(), 3u);  // not reloaded
 }
 
 // A chosen folder the check after the chooser refuses (its path does not fit the settings file) ends
@@ -250,7 +245,7 @@ TEST(GroupJobs, SaveStopsWhenTheChosenFolderIsRefused) {
   ASSERT_FALSE(s.boxes.empty());
   EXPECT_EQ(s.boxes.back(), "You haven't selected the default directory.\nThe backup task cannot be performed.");
   EXPECT_FALSE(w.m_bJobRunning);
-  EXPECT_TRUE(w.m_pJobRequests.empty());
+  EXPECT_TRUE(w.State().m_pJobRequests.empty());
   EXPECT_TRUE(JobSession::FilesIn(s.backupFolder).empty());
   EXPECT_TRUE(w.Button(IDC_OPEN)->isEnabled());
 }
@@ -271,7 +266,7 @@ TEST(GroupJobs, DoubleClickPlaysTheCurrentGroup) {
 TEST(GroupJobs, DoubleClickWithoutACurrentRecordingPlaysNothing) {
   JobSession s;
   CDADADADlg& w = s.StartOn(s.MakeGroupedCard("card.img", {2, 1}));
-  w.m_nCurFileRow = 0;
+  w.State().m_nCurFileRow = 0;
   w.OnDblclkFileList();
   EXPECT_TRUE(w.FileList()->isEnabled());
   EXPECT_FALSE(PZ_IsPlaying(w.Player()));
@@ -291,7 +286,7 @@ TEST(GroupJobs, SaveOnDroppedFilesEndsInTheEnginesFailure) {
   CDADADADlg& w = s.Start();
   w.m_nJobStartPauseMs = 0;
   w.OnDropFiles(files);
-  ASSERT_EQ(w.m_cSourceKind, kSourceList);
+  ASSERT_EQ(w.State().m_cSourceKind, kSourceList);
   ASSERT_GE(w.FileList()->GetItemCount(), 1);
   JobSession::Tick(w, {0});
   w.OnBnClickedSave();

@@ -9,7 +9,7 @@
 #include "viewer/app/CDADADAApp.h"
 #include "viewer/lang/LangTable.h"
 
-using viewer::LANGID;
+using platform::LANGID;
 using viewer::StringTable;
 using viewer::StringTables;
 
@@ -30,14 +30,14 @@ constexpr uint32_t kUsedIds[] = {
     32796, 32797, 32798,
 };
 
-constexpr LANGID kLanguages[] = {1, 10, 1028, 1029, 1031, 1033, 1036, 1041, 1042, 1046, 1049, 1055, 2052};
+constexpr platform::LANGID kLanguages[] = {1, 10, 1028, 1029, 1031, 1033, 1036, 1041, 1042, 1046, 1049, 1055, 2052};
 
 }  // namespace
 
 TEST(StringTables, EveryUsedIdHasATextInAllThirteenLanguages) {
   const StringTables& tables = StringTables::Program();
-  EXPECT_EQ(tables.Languages(), std::vector<LANGID>(std::begin(kLanguages), std::end(kLanguages)));
-  for (LANGID language : kLanguages) {
+  EXPECT_EQ(tables.Languages(), std::vector<platform::LANGID>(std::begin(kLanguages), std::end(kLanguages)));
+  for (platform::LANGID language : kLanguages) {
     const StringTable* table = tables.Stored(language);
     ASSERT_NE(table, nullptr) << language;
     size_t present = 0;
@@ -56,7 +56,7 @@ TEST(StringTables, EveryUsedIdHasATextInAllThirteenLanguages) {
 TEST(StringTables, TheOriginalTextsStandAsTheyAre) {
   const StringTables& t = StringTables::Program();
   struct Case {
-    LANGID language;
+    platform::LANGID language;
     uint32_t id;
     const char* text;
   } cases[] = {
@@ -74,7 +74,7 @@ TEST(StringTables, TheOriginalTextsStandAsTheyAre) {
   };
   for (const auto& c : cases) EXPECT_EQ(t.Lookup(c.language, c.id), c.text) << c.language << "/" << c.id;
   // every table keeps the pieces its callers rely on
-  for (LANGID language : kLanguages) {
+  for (platform::LANGID language : kLanguages) {
     EXPECT_NE(t.Lookup(language, 314).find("%c"), std::string::npos) << language;
     EXPECT_EQ(t.Lookup(language, 124).back(), ':') << language;  // the grid drops the last character
     EXPECT_EQ(t.Lookup(language, 174).front(), ' ') << language;
@@ -93,7 +93,7 @@ TEST(StringTables, EachTableSaysWhichTextsAreOurOwn) {
 TEST(StringTables, TheLookUpTakesTheLanguageThenItsPrimaryLanguageNeverAnotherForOneEntry) {
   const StringTables& t = StringTables::Program();
   struct Case {
-    LANGID asked, table;
+    platform::LANGID asked, table;
   } cases[] = {
       {1041, 1041}, {3082, 10},   {2058, 10},   {3073, 1},    {2070, 1046}, {2057, 1033}, {3076, 1028},
       {5124, 1028}, {4100, 2052}, {2052, 2052}, {3079, 1031}, {1040, 1033},  // Italian has no table at all
@@ -101,7 +101,7 @@ TEST(StringTables, TheLookUpTakesTheLanguageThenItsPrimaryLanguageNeverAnotherFo
   };
   for (const auto& c : cases) EXPECT_EQ(t.TableFor(c.asked), t.Stored(c.table)) << c.asked;
   // a table without an entry gives an empty text, not another language's
-  std::map<LANGID, StringTable> few;
+  std::map<platform::LANGID, StringTable> few;
   few.emplace(1033, StringTable::Parse("500\tEnglish only\n501\tboth\n"));
   few.emplace(1031, StringTable::Parse("501\tbeide\n"));
   StringTables small(std::move(few));
@@ -122,10 +122,10 @@ TEST(StringTables, ParsingSkipsCommentsAndBrokenLinesAndUndoesEscapes) {
 
 TEST(GetLangString, ReadsTheUiLanguageAtTheMomentOfTheCall) {
   viewer::InstallUiServices();
-  LANGID before = viewer::theApp.GetUiLanguage();
-  viewer::theApp.SetUiLanguage(viewer::kLangEnglish);
+  platform::LANGID before = viewer::theApp.GetUiLanguage();
+  viewer::theApp.SetUiLanguage(platform::kLangEnglish);
   EXPECT_EQ(GetLangString(109), "Stop");
-  viewer::theApp.SetUiLanguage(viewer::kLangJapanese);
+  viewer::theApp.SetUiLanguage(platform::kLangJapanese);
   EXPECT_EQ(GetLangString(213), "\xE8\xB5\xB7\xE5\x8B\x95\xE4\xB8\xAD...");
   EXPECT_EQ(GetLangString(99999), "");
   viewer::theApp.SetUiLanguage(before);

@@ -26,7 +26,7 @@ class MainWindowSession {
     // no sound card in tests: SDL's silent output unless the run asks for another
     ::setenv("SDL_AUDIODRIVER", "dummy", 0);
     viewer::InstallUiServices();
-    viewer::theApp.SetUiLanguage(viewer::kLangEnglish);
+    viewer::theApp.SetUiLanguage(platform::kLangEnglish);
     controls::SetMessageBoxPresenter([this](const controls::MessageBoxRequest& request) {
       boxes.push_back(request.text);
       captions.push_back(request.caption);
@@ -58,7 +58,6 @@ class MainWindowSession {
   // Makes the main window and runs its initialisation (the start-up open included).
   viewer::CDADADADlg& Start() {
     window = std::make_unique<viewer::CDADADADlg>();
-    viewer::theApp.m_pMainWnd = window.get();
     window->OnInitDialog();
     window->show();
     return *window;

@@ -184,7 +184,7 @@ TEST(ControlStates, JobFeedbackProgressFailuresAndRepairDone) {
     w.SetUIState(7);
     w.m_bJobRunning = true;
     w.m_dJobProgress = 50;
-    w.m_pJobRequests.assign(2, GroupJobRequest{});
+    w.State().m_pJobRequests.assign(2, GroupJobRequest{});
     w.OnJobFailed(f.code);
     EXPECT_EQ(s.boxes, (std::vector<std::string>{f.text}));
     EXPECT_EQ(w.m_nUiState, 3);
@@ -195,7 +195,7 @@ TEST(ControlStates, JobFeedbackProgressFailuresAndRepairDone) {
     EXPECT_FALSE(w.Progress()->isVisible());
     EXPECT_EQ(w.Progress()->GetPos(), 0);
     EXPECT_FALSE(w.m_bJobRunning);
-    EXPECT_TRUE(w.m_pJobRequests.empty());
+    EXPECT_TRUE(w.State().m_pJobRequests.empty());
   }
 
   // a KML document not written: its name in the box, then the job ends as a finished one

@@ -11,6 +11,7 @@
 #include "controls/skin/CVxSkinButton.h"
 #include "controls/support/GuiTest.h"
 #include "toolbox/CPwdDlg.h"
+#include "viewer/state/CardPassword.h"
 #include "viewer/grid/CGridCtrl.h"
 #include "viewer/main/MainWindowSession.h"
 #include "viewer/table/GridTexts.h"
@@ -87,7 +88,7 @@ TEST(MainWindow, StartUpOpensOnlyTheFirstCardWithoutPassword) {
   EXPECT_EQ(w.Grid()->GetItemFgColour(0, 0), kGridHeaderText);
   EXPECT_EQ(w.Grid()->GetItemText(0, 0).toStdString(), "File No.");
   EXPECT_EQ(w.Grid()->GetGridLineColor(), kGridLineColour);
-  EXPECT_EQ(w.m_nCurFileRow, 1);
+  EXPECT_EQ(w.State().m_nCurFileRow, 1);
   EXPECT_TRUE(w.Button(IDC_PLAY)->isEnabled());
   guitest::SaveScreenshot(guitest::Grab(&w), "main-window-card");
 }
@@ -109,8 +110,8 @@ TEST(MainWindow, OpenAsksForThePasswordOfAProtectedCardEachTime) {
   Open(w, "secret");
   EXPECT_TRUE(s.boxes.empty());
   EXPECT_EQ(w.m_nLastFileIdx, 1);
-  EXPECT_EQ(w.m_strPassword, "secret");
-  EXPECT_TRUE(w.m_bPasswordNeeded);
+  EXPECT_EQ(w.State().m_strPassword, "secret");
+  EXPECT_TRUE(w.State().m_bPasswordNeeded);
   // a second Open: the saved password was emptied by the close, so the prompt comes again
   Open(w, "secret");
   EXPECT_EQ(w.m_nLastFileIdx, 1);
@@ -155,8 +156,8 @@ TEST(MainWindow, DroppedFilesAreOpenedAsAListSortedByStart) {
   }
   CDADADADlg& w = s.Start();
   w.OnDropFiles(files);
-  EXPECT_EQ(w.m_cSourceKind, kSourceList);
-  EXPECT_EQ(w.m_pathList, files);
+  EXPECT_EQ(w.State().m_cSourceKind, kSourceList);
+  EXPECT_EQ(w.State().m_pathList, files);
   EXPECT_EQ(w.m_nFileCount, 3);
   EXPECT_EQ(w.m_nLastFileIdx, 2);
   EXPECT_EQ(w.Grid()->GetRowCount(), 4);
@@ -167,13 +168,13 @@ TEST(MainWindow, PasswordTextsAndThePrompt) {
   MainWindowSession s;
   s.UseImages({});
   CDADADADlg& w = s.Start();
-  for (const char* good : {"", "abc-1.2@x_Y"}) EXPECT_TRUE(w.CheckPasswordText(good)) << good;
+  for (const char* good : {"", "abc-1.2@x_Y"}) EXPECT_TRUE(CheckPasswordText(good)) << good;
   EXPECT_TRUE(s.boxes.empty());
-  for (const char* bad : {"a b", "pass!", "tab\t"}) EXPECT_FALSE(w.CheckPasswordText(bad)) << bad;
+  for (const char* bad : {"a b", "pass!", "tab\t"}) EXPECT_FALSE(CheckPasswordText(bad)) << bad;
   ASSERT_EQ(s.boxes.size(), 3u);
   EXPECT_EQ(s.boxes[0], "Input string is invalid as password.");
 
-  toolbox::CPwdDlg prompt;
+  toolbox::CPwdDlg prompt(w.TextFont());
   EXPECT_EQ(prompt.windowTitle().toStdString(), "input password");
   auto* edit = qobject_cast<QLineEdit*>(controls::GetDlgItem(&prompt, toolbox::CPwdDlg::kPasswordId));
   EXPECT_EQ(edit->echoMode(), QLineEdit::Password);  // never shown in clear

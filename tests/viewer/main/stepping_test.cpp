@@ -55,8 +55,8 @@ class SteppingSession : public MainWindowSession {
 
   // Until row is the recording in view and the engine said how long it is.
   static void WaitForRecording(CDADADADlg& w, int row, int lastFrame = kLastFrame) {
-    EXPECT_TRUE(guitest::ProcessUntil([&] { return w.m_nCurFileRow == row && w.m_nLastFrame == lastFrame; }))
-        << "row " << w.m_nCurFileRow << " last frame " << w.m_nLastFrame;
+    EXPECT_TRUE(guitest::ProcessUntil([&] { return w.State().m_nCurFileRow == row && w.m_nLastFrame == lastFrame; }))
+        << "row " << w.State().m_nCurFileRow << " last frame " << w.m_nLastFrame;
   }
 
   // A person's click on the button: its command is posted to the window, which serves it.
@@ -141,13 +141,13 @@ TEST(Stepping, ForwardAt4XSeeksFourFramesATickAndRunsOnIntoTheNextRecordingsToTh
   s.Click(w, IDC_FORWARD);
   ASSERT_EQ(SpeedOf(w), (SpeedState{4, "4X"}));
   ASSERT_EQ(w.TimerInterval(kTimerForward), 33);
-  const int from = w.m_nCurFrame;
+  const int from = w.State().m_nCurFrame;
   EXPECT_EQ(from, 200);
 
   s.Run(33 * 5, 33);
-  EXPECT_EQ(w.m_nCurFrame, from + 4 * 5);
+  EXPECT_EQ(w.State().m_nCurFrame, from + 4 * 5);
   EXPECT_EQ(w.PositionSlider()->GetPos(), from + 4 * 5);  // the engine's positions reach the slider
-  EXPECT_EQ(w.m_nCurFileRow, 1);
+  EXPECT_EQ(w.State().m_nCurFileRow, 1);
 
   // past frame 299 the next recording comes at frame 0, and stepping goes on there
   s.Run(33 * 20, 33);
@@ -155,21 +155,21 @@ TEST(Stepping, ForwardAt4XSeeksFourFramesATickAndRunsOnIntoTheNextRecordingsToTh
   EXPECT_EQ(SpeedOf(w), (SpeedState{4, "4X"}));
   EXPECT_TRUE(w.TimerRunning(kTimerForward));
   EXPECT_FALSE(PZ_IsPlaying(w.Player()));
-  const int onSecond = w.m_nCurFrame;
+  const int onSecond = w.State().m_nCurFrame;
   EXPECT_LT(onSecond, 4 * 5);
   s.Run(33 * 2, 33);
-  EXPECT_EQ(w.m_nCurFrame, onSecond + 8);
+  EXPECT_EQ(w.State().m_nCurFrame, onSecond + 8);
 
   // the last recording has no next: its end stops playback
   ASSERT_EQ(w.MoveToFilePos(2, 3, 280), 1);
   SteppingSession::WaitForRecording(w, 3);
   EXPECT_TRUE(w.TimerRunning(kTimerForward));
   s.Run(33 * 10, 33);
-  EXPECT_EQ(w.m_nCurFileRow, 3);
+  EXPECT_EQ(w.State().m_nCurFileRow, 3);
   EXPECT_TRUE(w.m_bPaused);
   EXPECT_EQ(SpeedOf(w), (SpeedState{1, ""}));
   EXPECT_EQ(w.m_nStepMode, 0);
-  EXPECT_EQ(w.m_nCurFrame, 0);  // Stop's frame
+  EXPECT_EQ(w.State().m_nCurFrame, 0);  // Stop's frame
   for (int timer : {kTimerBackward, kTimerForward, kTimerSlow}) EXPECT_FALSE(w.TimerRunning(timer)) << timer;
   EXPECT_EQ(w.Button(IDC_PLAY)->toolTip().toStdString(), "Play");
 }
@@ -182,24 +182,24 @@ TEST(Stepping, BackwardPastFrameZeroGoesToThePreviousRecordingsLastFrameAndStops
   s.Click(w, IDC_BACKWARD);
   s.Click(w, IDC_BACKWARD);
   ASSERT_EQ(SpeedOf(w), (SpeedState{-4, "-4X"}));
-  ASSERT_EQ(w.m_nCurFrame, 10);
+  ASSERT_EQ(w.State().m_nCurFrame, 10);
   s.Run(33 * 2, 33);
-  EXPECT_EQ(w.m_nCurFrame, 2);
+  EXPECT_EQ(w.State().m_nCurFrame, 2);
 
   // below 0: the frame is held at 0 for a tick, then the previous recording from its end
   s.Run(33 * 2, 33);
   SteppingSession::WaitForRecording(w, 1);
   EXPECT_TRUE(w.TimerRunning(kTimerBackward));
-  EXPECT_GE(w.m_nCurFrame, kLastFrame - 4);
-  EXPECT_LE(w.m_nCurFrame, kLastFrame);
-  const int onFirst = w.m_nCurFrame;
+  EXPECT_GE(w.State().m_nCurFrame, kLastFrame - 4);
+  EXPECT_LE(w.State().m_nCurFrame, kLastFrame);
+  const int onFirst = w.State().m_nCurFrame;
   s.Run(33, 33);
-  EXPECT_EQ(w.m_nCurFrame, onFirst - 4);
+  EXPECT_EQ(w.State().m_nCurFrame, onFirst - 4);
 
   // the first recording's start ends it
   ASSERT_EQ(w.MoveToFilePos(0, 1, 6), 1);
   s.Run(33 * 4, 33);
-  EXPECT_EQ(w.m_nCurFileRow, 1);
+  EXPECT_EQ(w.State().m_nCurFileRow, 1);
   EXPECT_TRUE(w.m_bPaused);
   EXPECT_EQ(w.m_nStepMode, 0);
   EXPECT_FALSE(w.TimerRunning(kTimerBackward));
@@ -216,11 +216,11 @@ TEST(Stepping, SlowPlayShowsOneFrameEvery200MsAndPlayPausesAtTheFrameReached) {
   EXPECT_FALSE(PZ_IsPlaying(w.Player()));
 
   s.Run(199, 199);
-  EXPECT_EQ(w.m_nCurFrame, 50);
+  EXPECT_EQ(w.State().m_nCurFrame, 50);
   s.Run(1, 1);
-  EXPECT_EQ(w.m_nCurFrame, 51);
+  EXPECT_EQ(w.State().m_nCurFrame, 51);
   s.Run(200 * 4, 100);
-  EXPECT_EQ(w.m_nCurFrame, 55);
+  EXPECT_EQ(w.State().m_nCurFrame, 55);
 
   // Play / Pause leaves slow play and stays on frame 55
   s.Click(w, IDC_PLAY);
@@ -229,7 +229,7 @@ TEST(Stepping, SlowPlayShowsOneFrameEvery200MsAndPlayPausesAtTheFrameReached) {
   EXPECT_EQ(w.m_nStepMode, 0);
   EXPECT_FALSE(w.TimerRunning(kTimerSlow));
   s.Run(1000, 100);
-  EXPECT_EQ(w.m_nCurFrame, 55);
+  EXPECT_EQ(w.State().m_nCurFrame, 55);
   EXPECT_EQ(w.PositionSlider()->GetPos(), 55);
   EXPECT_FALSE(PZ_IsPlaying(w.Player()));
 
@@ -239,7 +239,7 @@ TEST(Stepping, SlowPlayShowsOneFrameEvery200MsAndPlayPausesAtTheFrameReached) {
   s.Run(33 * 3, 33);
   s.Click(w, IDC_PLAY);
   EXPECT_TRUE(w.m_bPaused);
-  EXPECT_EQ(w.m_nCurFrame, 55 + 12);
+  EXPECT_EQ(w.State().m_nCurFrame, 55 + 12);
   EXPECT_FALSE(w.TimerRunning(kTimerForward));
 }
 
@@ -249,15 +249,15 @@ TEST(Stepping, OneFrameBackWhilePausedCrossesIntoThePreviousRecording) {
   ASSERT_EQ(w.MoveToFilePos(1, 2, 1), 1);
   SteppingSession::WaitForRecording(w, 2);
   s.Click(w, IDC_FRAME_BACK);
-  EXPECT_EQ(w.m_nCurFrame, 0);
-  EXPECT_EQ(w.m_nCurFileRow, 2);
+  EXPECT_EQ(w.State().m_nCurFrame, 0);
+  EXPECT_EQ(w.State().m_nCurFileRow, 2);
   s.Click(w, IDC_FRAME_BACK);
   SteppingSession::WaitForRecording(w, 1);
-  EXPECT_EQ(w.m_nCurFrame, kLastFrame);
+  EXPECT_EQ(w.State().m_nCurFrame, kLastFrame);
   EXPECT_TRUE(w.m_bPaused);
   EXPECT_FALSE(PZ_IsPlaying(w.Player()));
   s.Click(w, IDC_FRAME_BACK);
-  EXPECT_EQ(w.m_nCurFrame, kLastFrame - 1);
+  EXPECT_EQ(w.State().m_nCurFrame, kLastFrame - 1);
 }
 
 TEST(Stepping, NextWhilePausedShowsTheNextRecordingFromItsStart) {
@@ -267,13 +267,13 @@ TEST(Stepping, NextWhilePausedShowsTheNextRecordingFromItsStart) {
   s.Click(w, IDC_NEXT);
   SteppingSession::WaitForRecording(w, 2);
   EXPECT_TRUE(w.m_bPaused);
-  EXPECT_EQ(w.m_nCurFrame, 0);
+  EXPECT_EQ(w.State().m_nCurFrame, 0);
   EXPECT_EQ(w.PositionSlider()->GetPos(), 0);
   EXPECT_EQ(w.DrawTimeText().substr(0, 8), "00:00:00");
   // stepping goes on from there, not from the former recording's frame
   s.Click(w, IDC_FORWARD);
   s.Run(33, 33);
-  EXPECT_EQ(w.m_nCurFrame, 2);
+  EXPECT_EQ(w.State().m_nCurFrame, 2);
 }
 
 // Recordings of 10 s and 5 s in turn: the window knows a recording's length as soon as it moves to
@@ -283,16 +283,16 @@ TEST(Stepping, EachRecordingIsSteppedOnItsOwnLength) {
   constexpr int kLongLast = 10 * kFps - 1, kShortLast = 5 * kFps - 1;
   SteppingSession s;
   CDADADADlg& w = s.StartOnCard("--recordings 3 --fps 30 --seconds 10,5 --width 64 --height 48", kLongLast);
-  ASSERT_EQ(w.m_table[1].dwFrames, uint32_t(kShortLast + 1));
+  ASSERT_EQ(w.State().m_table[1].dwFrames, uint32_t(kShortLast + 1));
   controls::CBitmapSlider* slider = w.PositionSlider();
 
   // the map page's move to the short one: its length at once, not the long one's
-  ASSERT_EQ(w.MoveToFilePos(w.m_table[1].nGroup, 2, 10), 1);
-  EXPECT_EQ(w.m_nCurFileRow, 2);
+  ASSERT_EQ(w.MoveToFilePos(w.State().m_table[1].nGroup, 2, 10), 1);
+  EXPECT_EQ(w.State().m_nCurFileRow, 2);
   EXPECT_EQ(w.m_nLastFrame, kShortLast);
   EXPECT_EQ(slider->GetRangeMax(), kShortLast);
   // and back to a frame of the long one that the short one does not have: the thumb goes there
-  ASSERT_EQ(w.MoveToFilePos(w.m_table[2].nGroup, 3, kLongLast - 20), 1);
+  ASSERT_EQ(w.MoveToFilePos(w.State().m_table[2].nGroup, 3, kLongLast - 20), 1);
   EXPECT_EQ(w.m_nLastFrame, kLongLast);
   EXPECT_EQ(slider->GetRangeMax(), kLongLast);
   EXPECT_EQ(slider->GetPos(), kLongLast - 20);
@@ -300,24 +300,24 @@ TEST(Stepping, EachRecordingIsSteppedOnItsOwnLength) {
   EXPECT_EQ(slider->GetPos(), kLongLast - 20);
 
   // Next and Previous the same
-  ASSERT_EQ(w.MoveToFilePos(w.m_table[0].nGroup, 1, 0), 1);
+  ASSERT_EQ(w.MoveToFilePos(w.State().m_table[0].nGroup, 1, 0), 1);
   s.Click(w, IDC_NEXT);
-  EXPECT_EQ(w.m_nCurFileRow, 2);
+  EXPECT_EQ(w.State().m_nCurFileRow, 2);
   EXPECT_EQ(w.m_nLastFrame, kShortLast);
   EXPECT_EQ(slider->GetRangeMax(), kShortLast);
   SteppingSession::WaitForRecording(w, 2, kShortLast);
 
   // forward at 4X near its end: the frames stop at its own last frame, then the next recording
-  ASSERT_EQ(w.MoveToFilePos(w.m_table[1].nGroup, 2, kShortLast - 9), 1);
+  ASSERT_EQ(w.MoveToFilePos(w.State().m_table[1].nGroup, 2, kShortLast - 9), 1);
   s.Click(w, IDC_FORWARD);
   s.Click(w, IDC_FORWARD);
   int highest = 0;
-  for (int tick = 0; tick < 4 && w.m_nCurFileRow == 2; ++tick) {
+  for (int tick = 0; tick < 4 && w.State().m_nCurFileRow == 2; ++tick) {
     s.Run(33, 33);
-    if (w.m_nCurFileRow == 2) highest = std::max(highest, w.m_nCurFrame);
+    if (w.State().m_nCurFileRow == 2) highest = std::max(highest, w.State().m_nCurFrame);
   }
   EXPECT_LE(highest, kShortLast);
-  EXPECT_EQ(w.m_nCurFileRow, 3);
+  EXPECT_EQ(w.State().m_nCurFileRow, 3);
   EXPECT_EQ(w.m_nLastFrame, kLongLast);
   EXPECT_EQ(slider->GetRangeMax(), kLongLast);
   s.Click(w, IDC_BACKWARD);
@@ -326,30 +326,30 @@ TEST(Stepping, EachRecordingIsSteppedOnItsOwnLength) {
   ASSERT_EQ(SpeedOf(w), (SpeedState{-2, "-2X"}));
 
   // backward past frame 0 of the long one: the short one from its own last frame
-  ASSERT_EQ(w.MoveToFilePos(w.m_table[2].nGroup, 3, 2), 1);
+  ASSERT_EQ(w.MoveToFilePos(w.State().m_table[2].nGroup, 3, 2), 1);
   s.Run(33 * 2, 33);
-  EXPECT_EQ(w.m_nCurFileRow, 2);
+  EXPECT_EQ(w.State().m_nCurFileRow, 2);
   EXPECT_EQ(w.m_nLastFrame, kShortLast);
   EXPECT_EQ(slider->GetRangeMax(), kShortLast);
-  EXPECT_EQ(w.m_nCurFrame, kShortLast);
+  EXPECT_EQ(w.State().m_nCurFrame, kShortLast);
   s.Run(33, 33);
-  EXPECT_EQ(w.m_nCurFrame, kShortLast - 2);
+  EXPECT_EQ(w.State().m_nCurFrame, kShortLast - 2);
   EXPECT_EQ(slider->GetPos(), kShortLast - 2);
 
   // and on into the long one before it, again from its own end
-  ASSERT_EQ(w.MoveToFilePos(w.m_table[1].nGroup, 2, 2), 1);
+  ASSERT_EQ(w.MoveToFilePos(w.State().m_table[1].nGroup, 2, 2), 1);
   s.Run(33 * 2, 33);
-  EXPECT_EQ(w.m_nCurFileRow, 1);
-  EXPECT_EQ(w.m_nCurFrame, kLongLast);
+  EXPECT_EQ(w.State().m_nCurFileRow, 1);
+  EXPECT_EQ(w.State().m_nCurFrame, kLongLast);
   EXPECT_EQ(slider->GetRangeMax(), kLongLast);
 
   // one frame back from the short one's first frame while paused: the long one's last frame
   s.Click(w, IDC_PLAY);
   ASSERT_TRUE(w.m_bPaused);
-  ASSERT_EQ(w.MoveToFilePos(w.m_table[1].nGroup, 2, 0), 1);
+  ASSERT_EQ(w.MoveToFilePos(w.State().m_table[1].nGroup, 2, 0), 1);
   SteppingSession::WaitForRecording(w, 2, kShortLast);
   s.Click(w, IDC_FRAME_BACK);
-  EXPECT_EQ(w.m_nCurFileRow, 1);
-  EXPECT_EQ(w.m_nCurFrame, kLongLast);
+  EXPECT_EQ(w.State().m_nCurFileRow, 1);
+  EXPECT_EQ(w.State().m_nCurFrame, kLongLast);
   EXPECT_EQ(slider->GetPos(), kLongLast);
 }

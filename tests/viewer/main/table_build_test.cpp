@@ -58,7 +58,7 @@ TEST(MainWindowTableBuild, InputQueuedBeforeTheBuildIsNotHandledInsideIt) {
   QCoreApplication::processEvents();
   EXPECT_TRUE(w.isVisible()) << "Exit was handled while the worker walked the player's list";
   EXPECT_NE(w.m_pPlayer, nullptr);
-  EXPECT_EQ(w.m_cSourceKind, viewer::kSourceCard) << "the dropped file replaced the source during the build";
+  EXPECT_EQ(w.State().m_cSourceKind, viewer::kSourceCard) << "the dropped file replaced the source during the build";
   EXPECT_EQ(w.m_strCardDrive, "D:\\");
   EXPECT_TRUE(PZ_IsOpen(w.m_pPlayer));
   EXPECT_EQ(w.m_nLastFileIdx, 2);

@@ -60,7 +60,7 @@ std::optional<int> CentreOfPicture(const QImage& image, const QImage& picture, Q
 }
 
 bool WaitForRecording(viewer::CDADADADlg& w, int row, int lastFrame) {
-  return guitest::ProcessUntil([&] { return w.m_nCurFileRow == row && w.m_nLastFrame == lastFrame; });
+  return guitest::ProcessUntil([&] { return w.State().m_nCurFileRow == row && w.m_nLastFrame == lastFrame; });
 }
 
 QImage WaitForScreen(const std::function<bool(const QImage&)>& done) {

@@ -64,7 +64,7 @@ TEST(FullScreenOnScreen, TheFullScreenFittingAppliesToBothRatiosAndLeavingGivesT
       w.OnBnClickedNext();
       ASSERT_TRUE(screentest::WaitForRecording(w, row, kLastFrame));
     }
-    ASSERT_EQ(w.MoveToFilePos(w.m_table[size_t(row - 1)].nGroup, row, kShownFrame), 1);
+    ASSERT_EQ(w.MoveToFilePos(w.State().m_table[size_t(row - 1)].nGroup, row, kShownFrame), 1);
     const QRect viewPlace = view->geometry();
     const QRect windowPlace = w.geometry();
     const QRect windowOnScreen(w.mapToGlobal(QPoint(0, 0)), w.size());

@@ -66,11 +66,11 @@ TEST(PositionThumbOnScreen, ThumbStandsAtItsFrameAndAClickSeeksUnderItInEveryVie
   controls::CBitmapSlider* slider = w.PositionSlider();
   ASSERT_EQ(slider->GetRangeMin(), 0);
   ASSERT_EQ(slider->GetRangeMax(), kLastFrame);
-  const int group = w.m_table[0].nGroup;
+  const int group = w.State().m_table[0].nGroup;
 
   // played for a few seconds and paused: the thumb stands where the clock of the time strip says
   w.OnBnClickedPlay();
-  ASSERT_TRUE(guitest::ProcessUntil([&] { return w.m_nCurFrame >= 25; }));
+  ASSERT_TRUE(guitest::ProcessUntil([&] { return w.State().m_nCurFrame >= 25; }));
   w.OnBnClickedPlay();
   ASSERT_TRUE(w.m_bPaused);
   guitest::ProcessPending();
@@ -125,7 +125,7 @@ TEST(PositionThumbOnScreen, ThumbStandsAtItsFrameAndAClickSeeksUnderItInEveryVie
       guitest::ProcessPending();
       const int frame = FrameOfPixel(x, m.sliderWidth);
       EXPECT_EQ(slider->GetPos(), frame);
-      EXPECT_EQ(w.m_nCurFrame, frame);
+      EXPECT_EQ(w.State().m_nCurFrame, frame);
       std::optional<int> shown = ThumbOnScreen(slider);
       ASSERT_TRUE(shown.has_value()) << "no thumb on the screen";
       EXPECT_EQ(*shown, PixelOfFrame(frame, m.sliderWidth));
@@ -148,13 +148,13 @@ TEST(PositionThumbOnScreen, TheThumbMeasuresEachRecordingByItsOwnLength) {
   controls::CBitmapSlider* slider = w.PositionSlider();
   const int width = slider->width();
 
-  ASSERT_EQ(w.MoveToFilePos(w.m_table[1].nGroup, 2, kShortLast), 1);
+  ASSERT_EQ(w.MoveToFilePos(w.State().m_table[1].nGroup, 2, kShortLast), 1);
   std::optional<int> shown = ThumbOnScreen(slider);
   ASSERT_TRUE(shown.has_value()) << "no thumb on the screen";
   EXPECT_EQ(*shown, width - kThumbWidth / 2 - 1);
   screentest::Save(GrabOnScreen(&w), "thumb-short-recording-end");
 
-  ASSERT_EQ(w.MoveToFilePos(w.m_table[0].nGroup, 1, 150), 1);
+  ASSERT_EQ(w.MoveToFilePos(w.State().m_table[0].nGroup, 1, 150), 1);
   shown = ThumbOnScreen(slider);
   ASSERT_TRUE(shown.has_value()) << "no thumb on the screen";
   EXPECT_EQ(*shown, PixelOfFrame(150, width));

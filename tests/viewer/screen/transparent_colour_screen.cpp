@@ -68,7 +68,7 @@ TEST(TransparentColourOnScreen, TheThumbAndTheVolumeTrackShowNoKey) {
   const QImage track = Picture(190), activeTrack = Picture(191);
 
   // the thumb at the middle, and while it is dragged
-  ASSERT_EQ(w.MoveToFilePos(w.m_table[0].nGroup, 1, kLastFrame / 2), 1);
+  ASSERT_EQ(w.MoveToFilePos(w.State().m_table[0].nGroup, 1, kLastFrame / 2), 1);
   const int centre = position->PosToPixel(kLastFrame / 2);
   // under the thumb: the track the layout gives, filled up to the thumb's centre
   const QImage wide = Picture(343), wideFilled = Picture(346);

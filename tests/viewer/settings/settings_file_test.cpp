@@ -30,7 +30,7 @@ TEST(SettingsFile, NoFileReadsAsDefaultsAndWritesNothing) {
   EXPECT_EQ(s.showInfo, 0);
   EXPECT_EQ(s.folder, GetCurrentDir());
   EXPECT_FALSE(std::filesystem::exists(ini));
-  EXPECT_EQ(LoadLanguageID(ini), GetUserDefaultLangID());
+  EXPECT_EQ(LoadLanguageID(ini), platform::GetUserDefaultLangID());
 }
 
 TEST(SettingsFile, SwitchesFolderAndLanguageRoundTrip) {
@@ -66,8 +66,8 @@ TEST(SettingsFile, SwitchesFolderAndLanguageRoundTrip) {
   EXPECT_TRUE(s.mapEnabled && s.gsensorEnabled);
   EXPECT_EQ(s.mapChoice, 1);
 
-  const LANGID before = theApp.GetUiLanguage();
-  struct { const char* text; LANGID id; } languages[] = {{"1041", 1041}, {"null", 0}, {"NULL", GetUserDefaultLangID()},
+  const platform::LANGID before = theApp.GetUiLanguage();
+  struct { const char* text; platform::LANGID id; } languages[] = {{"1041", 1041}, {"null", 0}, {"NULL", platform::GetUserDefaultLangID()},
                                                         {"abc", 0}, {"1033x", 1033}};
   for (auto& l : languages) {
     write(kSectionSystem, kKeyLanguageId, l.text);

@@ -111,7 +111,7 @@ class Walk {
   // track, and the slider spans the frames of the recording in view.
   void ThumbAtTheClock(const QImage& screen) {
     controls::CBitmapSlider* slider = w_.PositionSlider();
-    const int row = w_.m_nCurFileRow;
+    const int row = w_.State().m_nCurFileRow;
     if (!slider->isVisible() || row < 1) return;
     EXPECT_EQ(slider->GetRangeMax(), w_.m_nLastFrame);
     const int last = w_.m_nLastFrame;
@@ -183,7 +183,7 @@ TEST(PersonsWalkThrough, EveryButtonShowsItsStateAndTheHeaderIsDrawnAfterEachSte
   controls::CBitmapSlider* slider = w.PositionSlider();
   QTest::mouseClick(slider, Qt::LeftButton, {}, QPoint(slider->width() * 3 / 4, slider->height() / 2));
   guitest::ProcessPending();
-  EXPECT_GT(w.m_nCurFrame, kLastFrameLong / 2);
+  EXPECT_GT(w.State().m_nCurFrame, kLastFrameLong / 2);
   walk.Check("sought");
 
   walk.Click(IDC_NEXT);
@@ -199,7 +199,7 @@ TEST(PersonsWalkThrough, EveryButtonShowsItsStateAndTheHeaderIsDrawnAfterEachSte
   walk.Check("stopped");
 
   // played on from near the end of the first recording into the second, by itself
-  ASSERT_EQ(w.MoveToFilePos(w.m_table[0].nGroup, 1, kLastFrameLong - kFps), 1);
+  ASSERT_EQ(w.MoveToFilePos(w.State().m_table[0].nGroup, 1, kLastFrameLong - kFps), 1);
   walk.Click(IDC_PLAY);
   ASSERT_TRUE(screentest::WaitForRecording(w, 2, kLastFrameShort));
   walk.Check("played-into-next");
@@ -230,7 +230,7 @@ TEST(PersonsWalkThrough, EveryButtonShowsItsStateAndTheHeaderIsDrawnAfterEachSte
   walk.Check("escape");
 
   // full screen on the frame whose blue marks the picture out from the black round it
-  ASSERT_EQ(w.MoveToFilePos(w.m_table[2].nGroup, 3, kBlueFrame), 1);
+  ASSERT_EQ(w.MoveToFilePos(w.State().m_table[2].nGroup, 3, kBlueFrame), 1);
   controls::CColorCStatic* view = w.View(0);
   QTest::mouseDClick(view, Qt::LeftButton, {}, view->rect().center());
   ASSERT_TRUE(guitest::ProcessUntil([&] { return w.m_bFullScreen && view->isWindow(); }));

@@ -1,14 +1,13 @@
 // The records of the device settings that the typed settings list shows and edits: one record of the
 // settings table (a choice of a setting group, or one part of the date or the time), the value the
-// list hands back for one of its rows, and one sound-type choice.
+// list hands back for one of its rows, and one sound-type choice. Plain data: the tool box's Qt-free
+// settings table and image and the settings list control both use them.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
-
-namespace controls {
 
 // What a setting group is edited with.
 enum SettingKind : uint32_t {
@@ -64,5 +63,3 @@ struct sVOICESETELEM {
 
 // The value code a raw-value choice carries.
 constexpr uint8_t kRawValueChoiceCode = 17;
-
-}  // namespace controls

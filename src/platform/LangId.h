@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
-namespace viewer {
+namespace platform {
 
 using LANGID = uint16_t;
 
@@ -23,4 +23,4 @@ LANGID LangIdFromLocaleName(std::string_view name);
 // The user's default UI language: the locale of messages (LC_ALL, LC_MESSAGES, LANG, the first set).
 LANGID GetUserDefaultLangID();
 
-}  // namespace viewer
+}  // namespace platform

@@ -1,10 +1,10 @@
-#include "viewer/lang/LangId.h"
+#include "platform/LangId.h"
 
 #include <cctype>
 #include <cstdlib>
 #include <string>
 
-namespace viewer {
+namespace platform {
 namespace {
 
 struct LocaleId {
@@ -63,4 +63,4 @@ LANGID GetUserDefaultLangID() {
   return kLangEnglish;
 }
 
-}  // namespace viewer
+}  // namespace platform

@@ -1,4 +1,4 @@
-#include "viewer/lang/LangId.h"
+#include "platform/LangId.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-using viewer::LangIdFromLocaleName;
+using platform::LangIdFromLocaleName;
 
 namespace {
 
@@ -28,7 +28,7 @@ class ScopedEnv {
 TEST(LangId, FromLocaleNames) {
   struct Case {
     const char* name;
-    viewer::LANGID id;
+    platform::LANGID id;
   } cases[] = {
       {"ja_JP.UTF-8", 1041}, {"en_US.UTF-8", 1033}, {"en_GB", 2057},    {"C", 1033},         {"POSIX", 1033},
       {"de_DE@euro", 1031},  {"de_AT.UTF-8", 3079}, {"pt_BR.UTF-8", 1046}, {"pt_PT", 2070},  {"zh_TW.UTF-8", 1028},
@@ -36,16 +36,16 @@ TEST(LangId, FromLocaleNames) {
       {"ko_KR.eucKR", 1042}, {"tr_TR", 1055},       {"cs_CZ", 1029},     {"ru_RU.KOI8-R", 1049}, {"fr-CA", 3084},
       {"it_IT", 1040},       {"xx_YY", 1033},       {"", 1033},
   };
-  for (const auto& c : cases) EXPECT_EQ(LangIdFromLocaleName(c.name), c.id) << c.name;
+  for (const auto& c : cases) EXPECT_EQ(platform::LangIdFromLocaleName(c.name), c.id) << c.name;
 }
 
 TEST(LangId, TheUsersDefaultComesFromTheFirstLocaleVariableThatIsSet) {
   ScopedEnv all("LC_ALL", nullptr), messages("LC_MESSAGES", "fr_FR.UTF-8"), lang("LANG", "ja_JP.UTF-8");
-  EXPECT_EQ(viewer::GetUserDefaultLangID(), 1036);
+  EXPECT_EQ(platform::GetUserDefaultLangID(), 1036);
   {
     ScopedEnv over("LC_ALL", "ko_KR.UTF-8");
-    EXPECT_EQ(viewer::GetUserDefaultLangID(), 1042);
+    EXPECT_EQ(platform::GetUserDefaultLangID(), 1042);
   }
   ScopedEnv noMessages("LC_MESSAGES", "");
-  EXPECT_EQ(viewer::GetUserDefaultLangID(), 1041);
+  EXPECT_EQ(platform::GetUserDefaultLangID(), 1041);
 }
