@@ -6,8 +6,8 @@
 
 #include "platform/profile/PrivateProfile.h"
 #include "storage/cardwriter/UiServices.h"
-#include "toolbox/CFormatDlg.h"
 #include "viewer/jobs/JobSession.h"
+#include "viewer/settings/BackupFolder.h"
 #include "viewer/settings/SettingsFile.h"
 
 using namespace viewer;
@@ -30,8 +30,7 @@ TEST(FolderChooser, AFolderNamedWithALineBreakIsRefusedAndWritesNoSettings) {
     s.csvAnswer = folder;
     EXPECT_EQ(w.SelectCsvFolder(), "");
     s.backupAnswer = folder;
-    toolbox::CFormatDlg().SelectBackupFolder();
-    EXPECT_FALSE(w.m_bFolderChosen);
+    EXPECT_FALSE(SelectBackupFolder(nullptr, w.State().m_settings)) << "refused as a cancel";
     EXPECT_EQ(s.boxes, (std::vector<std::string>{refusal, refusal}));
 
     EXPECT_EQ(platform::GetPrivateProfileString("Update", "Server", "<none>", ini), "<none>");
