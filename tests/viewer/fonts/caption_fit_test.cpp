@@ -185,11 +185,11 @@ TEST(CaptionsFit, EveryWindowInEveryTable) {
   const viewer::StringTables& tables = viewer::StringTables::Program();
   ASSERT_EQ(tables.Languages().size(), 13u);
   size_t total = 0;
-  for (viewer::LANGID language : tables.Languages()) {
+  for (platform::LANGID language : tables.Languages()) {
     SCOPED_TRACE(language);
     JobSession s;
     // a table stored for a primary language serves its default sub-language
-    const viewer::LANGID ui = language < 0x400 ? viewer::LANGID(language | 0x400) : language;
+    const platform::LANGID ui = language < 0x400 ? platform::LANGID(language | 0x400) : language;
     platform::WritePrivateProfileString(viewer::kSectionSystem, viewer::kKeyLanguageId, std::to_string(ui),
                                         viewer::GetIniPath());
     // two groups, the second of two recordings, one of them left unfinished (a repair lists it)
@@ -207,7 +207,7 @@ TEST(CaptionsFit, EveryWindowInEveryTable) {
     }
     {
       CaptionCheck check("tool box");
-      toolbox::CFormatDlg box;
+      toolbox::CFormatDlg box(w.State(), w);
       box.OnInitDialog();
       box.show();
       guitest::ProcessPending();
@@ -216,7 +216,7 @@ TEST(CaptionsFit, EveryWindowInEveryTable) {
     }
     {
       CaptionCheck check("password prompt");
-      toolbox::CPwdDlg prompt(&w);
+      toolbox::CPwdDlg prompt(w.TextFont(), &w);
       check.Window(&prompt);
       // its line and its Cancel button are Japanese in every language
       EXPECT_EQ(qobject_cast<QLabel*>(controls::GetDlgItem(&prompt, toolbox::CPwdDlg::kPromptId))->text().toStdString(),
@@ -226,8 +226,7 @@ TEST(CaptionsFit, EveryWindowInEveryTable) {
     }
     {
       CaptionCheck check("source dialog");
-      viewer::STRUCT_SOURCE source;
-      viewer::CSourcegetDlg dialog(&source, &w);
+      viewer::CSourcegetDlg dialog(w.State(), w, &w);
       WhenModal([&](QWidget* shown) {
         check.Window(shown);
         static_cast<QDialog*>(shown)->reject();

@@ -192,13 +192,13 @@ TEST(OnXvfbDialogs, TheRepairBarStandsAtItsEndWhileTheDoneBoxShows) {
 TEST(OnXvfbCaptions, TheToolBoxLabelsStandWholeInJapanese) {
   if (!OnRealScreen()) GTEST_SKIP() << "needs a real X server";
   jobstest::JobSession s;
-  platform::WritePrivateProfileString(kSectionSystem, kKeyLanguageId, std::to_string(kLangJapanese), GetIniPath());
+  platform::WritePrivateProfileString(kSectionSystem, kKeyLanguageId, std::to_string(platform::kLangJapanese), GetIniPath());
   s.UseImages({});
   CDADADADlg& w = s.Start();
-  ASSERT_EQ(theApp.GetUiLanguage(), kLangJapanese);
+  ASSERT_EQ(theApp.GetUiLanguage(), platform::kLangJapanese);
   w.move(kMainWindowPlace);
   WaitUntilShown(&w);
-  toolbox::CFormatDlg box;
+  toolbox::CFormatDlg box(w.State(), w);
   box.OnInitDialog();
   box.show();
   WaitUntilShown(&box);
