@@ -101,7 +101,7 @@ TEST(GroupJobs, AKmlDocumentThatCannotBeWrittenIsNamedInABoxAndTheJobEnds) {
   EXPECT_TRUE(std::filesystem::is_directory(document));
   EXPECT_FALSE(w.m_bKmlMode);
   EXPECT_FALSE(w.m_bJobRunning);
-  EXPECT_TRUE(w.m_pJobRequests.empty());
+  EXPECT_TRUE(w.State().m_pJobRequests.empty());
   EXPECT_TRUE(w.Button(IDC_OPEN)->isEnabled());
   EXPECT_TRUE(w.isEnabled());
 }

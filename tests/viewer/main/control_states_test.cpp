@@ -203,7 +203,7 @@ TEST(ControlStates, JobFeedbackProgressFailuresAndRepairDone) {
   w.SetUIState(7);
   w.m_bJobRunning = true;
   w.m_bKmlMode = true;
-  w.m_pJobRequests.assign(1, GroupJobRequest{});
+  w.State().m_pJobRequests.assign(1, GroupJobRequest{});
   const std::string document = "/backup/G2026-03-14-09-30-00.kml";
   w.OnJobFailed(kJobKmlNotWritten, &document);
   EXPECT_EQ(s.boxes, (std::vector<std::string>{"The KML file could not be written:\n" + document}));
