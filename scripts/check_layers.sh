@@ -6,9 +6,9 @@ cd "$(dirname "$0")/.." || exit 2
 
 # The layers, lowest first: a name, its folders (under src/), and the includes it must not make.
 # The window side from the bottom: the shared window core (the viewer state, string tables, settings,
-# table, job rules, grid), the tool box and side windows, the main window, the program.
-viewer_core='viewer/(app|lang|settings|table|jobs|grid|state)'
-main_window='viewer/(main|layout|source|about|timers)'
+# table, job rules), the tool box and side windows, the main window, the program.
+viewer_core='viewer/(app|lang|settings|table|jobs|state)'
+main_window='viewer/(main|layout|grid|source|about|timers)'
 qt='<Q[A-Za-z]*>'
 rules=(
   "platform|platform|\"(storage|engine|controls|viewer|toolbox|app)/|$qt"
@@ -16,9 +16,9 @@ rules=(
   "engine|engine|\"(controls|viewer|toolbox|app)/|$qt"
   "toolbox core|toolbox/core toolbox/net|\"(controls|viewer|app)/|\"toolbox/[a-z]+/|\"toolbox/[A-Za-z]+\\.h|$qt"
   "controls|controls|\"(viewer|toolbox|app)/"
-  "shared window core|$(echo viewer/{app,lang,settings,table,jobs,grid,state})|\"(toolbox|app)/|\"$main_window/"
+  "shared window core|$(echo viewer/{app,lang,settings,table,jobs,state})|\"(toolbox|app)/|\"$main_window/"
   "tool box|toolbox|\"$main_window/|\"app/"
-  "main window|$(echo viewer/{main,layout,source,about,timers})|\"app/"
+  "main window|$(echo viewer/{main,layout,grid,source,about,timers})|\"app/"
 )
 
 status=0
