@@ -5,6 +5,7 @@
 #include <QPushButton>
 
 #include "controls/dialog/Window.h"
+#include "controls/fonts/CaptionFit.h"
 #include "controls/message/WindowMessages.h"
 #include "controls/skin/SkinResources.h"
 #include "storage/cardwriter/UiServices.h"
@@ -56,6 +57,7 @@ void CAboutDlg::OnInitDialog() {
   if (auto* ok = qobject_cast<QPushButton*>(GetDlgItem(this, IDOK))) ok->setText(QString::fromStdString(GetLangString(kOkText)));
   for (int hidden : {kWebAddressId, kPictureId})
     if (QWidget* w = GetDlgItem(this, hidden)) w->hide();
+  controls::FitCaptions(this);
 }
 
 }  // namespace viewer

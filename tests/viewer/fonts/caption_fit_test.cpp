@@ -27,6 +27,7 @@
 #include "toolbox/CPwdDlg.h"
 #include "platform/profile/PrivateProfile.h"
 #include "toolbox/CFormatDlg.h"
+#include "viewer/about/CAboutDlg.h"
 #include "viewer/jobs/JobSession.h"
 #include "viewer/grid/CGridCtrl.h"
 #include "viewer/lang/StringTables.h"
@@ -129,17 +130,23 @@ class CaptionCheck {
     }
   }
 
-  // A list's first-column cells beside their check box and icon.
-  void ListCells(QTreeWidget* list, int column) {
+  // A list's cells, the first column's beside their check box and icon.
+  void ListCells(QTreeWidget* list) {
+    for (int column = 0; column < list->columnCount(); ++column)
+      if (!list->isColumnHidden(column) && list->columnWidth(column) > 0) ListColumn(list, column);
+  }
+
+  void ListColumn(QTreeWidget* list, int column) {
     for (int i = 0; i < list->topLevelItemCount(); ++i) {
       QTreeWidgetItem* item = list->topLevelItem(i);
       const QRect cell = list->visualItemRect(item);
       int room = list->columnWidth(column);
-      if (item->flags() & Qt::ItemIsUserCheckable)
+      if (column == 0 && (item->flags() & Qt::ItemIsUserCheckable))
         room -= list->style()->pixelMetric(QStyle::PM_IndicatorWidth) + 2 * list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin);
       if (!item->icon(column).isNull()) room -= list->iconSize().width() + 4;
       room -= 2 * (list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 1);
-      Measure(item->text(column), item->font(column), QSize(room, cell.height()), "list cell " + std::to_string(i));
+      Measure(item->text(column), item->font(column).resolve(list->font()), QSize(room, cell.height()),
+              Name(list) + " cell " + std::to_string(i) + "," + std::to_string(column));
     }
   }
 
@@ -203,6 +210,7 @@ TEST(CaptionsFit, EveryWindowInEveryTable) {
       CaptionCheck check("main window");
       check.Window(&w);
       check.GridHeader(w.Grid());
+      check.ListCells(w.FileList());
       add(check);
     }
     {
@@ -212,6 +220,16 @@ TEST(CaptionsFit, EveryWindowInEveryTable) {
       box.show();
       guitest::ProcessPending();
       check.Window(&box);
+      add(check);
+    }
+    {
+      CaptionCheck check("about box");
+      viewer::CAboutDlg about(&w);
+      WhenModal([&](QWidget* shown) {
+        check.Window(shown);
+        static_cast<QDialog*>(shown)->reject();
+      });
+      about.exec();
       add(check);
     }
     {
@@ -248,7 +266,7 @@ TEST(CaptionsFit, EveryWindowInEveryTable) {
       s.InBackupDialog([&](toolbox::CBackUpDlg& d) {
         shown = true;
         check.Window(&d);
-        check.ListCells(d.VideoList(), 0);
+        check.ListCells(d.VideoList());
         d.reject();
       });
       mode.command();
