@@ -429,6 +429,9 @@ class CDADADADlg : public controls::CVxSkinDialog,
   double m_dJobStep = 0.0;       // the progress bar's step per job unit
   bool m_bFirstProgress = false; // the next job progress message is the job's first
   int m_nJobGroupCount = 0;      // the backup dialog's request count
+  // A KML job reports once as it starts and once for each group: its last group's report is its end.
+  int m_nJobReportsToEnd = 0;    // 0: a job whose reports are not counted
+  int m_nJobReports = 0;
   // The pause before a job starts, which lets the previous job's thread wind down; tests shorten it.
   int m_nJobStartPauseMs = 500;
   // the current GPS fix and the speed unit (0 km/h, 1 miles per hour) the snapshot's tags take
@@ -534,6 +537,7 @@ class CDADADADlg : public controls::CVxSkinDialog,
   // The save command; repair: the repair of the ticked repairable groups, or the backup dialog's.
   void RunSaveCommand(bool repair);
   void PauseBeforeJob() const;
+  void CountJobReports(bool kml, int groups);
   void TagSnapshot(uint64_t servedBefore);
   void OnEngineMessage(const platform::Message& message);
   bool HasSource() const;

@@ -143,6 +143,11 @@ void CDADADADlg::RunBackupDialog(GroupJob job) {
   m_pBackUpDlg = nullptr;
 }
 
+void CDADADADlg::CountJobReports(bool kml, int groups) {
+  m_nJobReportsToEnd = kml ? 1 + groups : 0;
+  m_nJobReports = 0;
+}
+
 void CDADADADlg::PauseBeforeJob() const {
   if (m_nJobStartPauseMs > 0) QThread::msleep(unsigned(m_nJobStartPauseMs));
 }
@@ -300,6 +305,7 @@ bool CDADADADlg::RunGroupJob(GroupJobKind kind) {
   }
   m_bFirstProgress = true;
   m_dJobStep = ProgressStep(total, recordings);
+  CountJobReports(kind == GroupJobKind::Kml, int(groups.size()));
   m_progress->show();
   PZ_StopJob(m_pCtrl[0]);
   update();
@@ -347,6 +353,7 @@ bool CDADADADlg::StartGroupJob(GroupJob job, int groupCount, double total) {
       break;
     case GroupJob::Save: m_dJobStep = ProgressStep(total, firstCount); break;
   }
+  CountJobReports(start == &PZ_KMLByGroup, groupCount);
   PZ_StopJob(m_pCtrl[0]);
   PauseBeforeJob();
   SetUIState(7);

@@ -170,6 +170,8 @@ void CDADADADlg::OnJobProgress() {
     if (QWidget* w = Button(id)) w->setEnabled(false);
   m_dJobProgress += m_dJobStep * 100.0;
   if (m_dJobProgress <= kProgressEnd) m_progress->SetPos(int(m_dJobProgress));
+  // the step table stops short of the end (1 + n reports of 1/(2n)): the last report is the end
+  if (m_nJobReportsToEnd > 0 && ++m_nJobReports == m_nJobReportsToEnd) ShowJobProgressEnd();
 }
 
 // The source is closed while its job runs (the card pulled out): the job was stopped with it, and

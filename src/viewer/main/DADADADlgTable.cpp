@@ -404,8 +404,6 @@ void CDADADADlg::OnJobFinished() {
     m_pGSensor->ResetDataReady();
     m_bGraphDataReady = false;
   }
-  // the KML job's steps, as the repair's, stop short of the end although it is done
-  if (m_bKmlMode) ShowJobProgressEnd();
   ResetAfterJob();
   if (m_bKmlMode && m_state.m_cSourceKind != kSourceCard)
     if (QWidget* save = Button(IDC_SAVE)) save->setEnabled(false);

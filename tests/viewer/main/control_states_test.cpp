@@ -164,6 +164,20 @@ TEST(ControlStates, JobFeedbackProgressFailuresAndRepairDone) {
   EXPECT_FALSE(w.m_bFirstProgress);
   for (int id : {IDC_MINIMISE, IDC_EXIT, IDC_VIEW_SIZE}) EXPECT_FALSE(w.Button(id)->isEnabled()) << id;
 
+  // a KML job of two groups reports 1 + 2 times at 1/4: its last report, that of its last group, is its
+  // end and the bar's
+  positions.clear();
+  w.m_dJobProgress = 0;
+  w.m_dJobStep = 0.25;
+  w.m_nJobReportsToEnd = 3;
+  w.m_nJobReports = 0;
+  for (int i = 0; i < 3; ++i) {
+    w.OnJobProgress();
+    positions.push_back(w.Progress()->GetPos());
+  }
+  EXPECT_EQ(positions, (std::vector<int>{25, 50, 100}));
+  w.m_nJobReportsToEnd = 0;
+
   // other failure codes show nothing and leave the job's controls as they are
   for (int code : {-12, -1, 0}) {
     w.OnJobFailed(code);
