@@ -6,13 +6,19 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <filesystem>
 #include <memory>
 
 #include "PlaybackRig.h"
+#include "engine/jobs/CardChanges.h"
+#include "engine/jobs/FakeJobSource.h"
+#include "engine/jobs/save/SaveFixtures.h"
 #include "fixtures/CardImageBuilder.h"
 #include "fixtures/SparseImage.h"
 #include "fixtures/TempDir.h"
 #include "platform/RawDeviceFaults.h"
+#include "platform/TimeZone.h"
+#include "platform/VolumePath.h"
 
 using rig::IndexOf;
 using rig::Positions;
@@ -96,4 +102,62 @@ TEST_F(CardRemovalTest, PlaybackEndsOnTheLastFrameShownAndTheWatchReportsOnce) {
   PZ_Close(r.player);
   PZ_UninitCard();
   EXPECT_FALSE(r.ThreadsAlive());
+}
+
+// The card goes while a delete runs, a few transfers after the lock map was read: the recordings left
+// are neither zeroed nor unlocked, nothing is written elsewhere, and the job ends with its failure
+// (WM_JOB_FAILED -9, which asks the user to check the card) after its end message.
+TEST_F(CardRemovalTest, ADeleteEndsWithItsFailureReported) {
+  std::vector<fixtures::CardRecordingSpec> recordings;
+  for (int i = 0; i < 3; ++i) recordings.push_back(Recording(static_cast<uint8_t>(30 + i), 1));
+  Card(recordings);
+  for (int slot = 0; slot < 3; ++slot) fixtures::SetLockWord(image, layout, slot, fixtures::kLockManual);
+  OpenCardAndList(3);
+  PZ_SetCardVolumePath(r.ctrl, platform::VolumePathOf('D'));
+  const std::string before = dir.File("before.img");
+  fixtures::CopyCardImage(image, before);
+  r.window.Clear();
+  platform::faults::VanishAfter(image, 3);
+  const GroupJobRequest request = TestRequest(0, 3);
+  ASSERT_TRUE(PZ_DeleteByGroup(nullptr, &request, 1, 0));
+  ASSERT_TRUE(r.window.WaitFor(WM_JOB_FAILED, 60000));
+  PZ_StopJob(r.ctrl);
+  const auto m = r.Messages();
+  const size_t finished = IndexOf(m, WM_JOB_FINISHED), failed = IndexOf(m, WM_JOB_FAILED);
+  ASSERT_LT(finished, failed);
+  EXPECT_EQ(m[failed].lParam, kJobFailed);
+  EXPECT_EQ(RemovalsAfterAWhile(), 1u);
+  platform::faults::Reset();
+  // only recordings' first sectors changed, not all of them, and the lock map not at all: no
+  // recording left on the card lost its lock
+  const std::vector<uint64_t> changed = fixtures::ChangedSectors(before, image);
+  EXPECT_LT(changed.size(), 3u);
+  for (uint64_t at : changed)
+    EXPECT_TRUE(at == layout.SlotAddr(0) || at == layout.SlotAddr(1) || at == layout.SlotAddr(2)) << at;
+  PZ_Close(r.player);
+  PZ_UninitCard();
+}
+
+// The card goes while a save to the PC runs, after its first recording: the file being written, which
+// can never be finished, is removed rather than closed as if whole, and the job ends with its failure.
+TEST_F(CardRemovalTest, ASaveLeavesNoFileThatPassesForWhole) {
+  platform::ScopedTimeZone zone{"UTC0"};
+  Card({savetest::Recording(640, 480, 2), savetest::Recording(640, 480, 20)});
+  OpenCardAndList(2);
+  r.window.SetHandler([this](const platform::Message& m) -> intptr_t {
+    if (m.id == WM_JOB_PROGRESS) platform::faults::Vanish(image);
+    return 0;
+  });
+  const std::string path = dir.File("saved");
+  const GroupJobRequest request = TestRequest(0, 2, path);
+  ASSERT_TRUE(PZ_SaveByGroup(nullptr, &request, 1, kSaveWholeFrame));
+  ASSERT_TRUE(r.window.WaitFor(WM_JOB_FAILED, 60000));
+  PZ_StopJob(r.ctrl);
+  const auto m = r.Messages();
+  EXPECT_EQ(m[IndexOf(m, WM_JOB_FAILED)].lParam, kJobFailed);
+  EXPECT_EQ(r.window.Count(WM_JOB_FINISHED), 0u);
+  platform::faults::Reset();
+  EXPECT_FALSE(std::filesystem::exists(path + ".avi"));
+  PZ_Close(r.player);
+  PZ_UninitCard();
 }

@@ -9,6 +9,7 @@
 #include "engine/jobs/CSourceBoxCtx.h"
 #include "engine/jobs/GroupJobs.h"
 #include "engine/jobs/save/SaveGroupWriter.h"
+#include "engine/list/RecordingFilter.h"
 #include "platform/ui/AskUiThread.h"
 #include "storage/avi/AVIDec.h"
 #include "storage/cardwriter/UiServices.h"
@@ -34,6 +35,13 @@ class ContextSaveHost final : public SaveJobHost {
     return Recording{open_, data};
   }
   bool IsStopRequested() override { return context_.IsStopRequested(); }
+  // The job's own handle on the card reads sector 0 no more: the card has gone.
+  bool SourceLost() override {
+    JobSource* source = context_.Source();
+    if (!source || source->GetSourceType() != kSourceCard || !context_.IsDeviceOpen()) return false;
+    uint8_t sector[platform::kSectorSize];
+    return !context_.ReadAt(0, sector, sizeof sector);
+  }
   void Post(uint32_t message) override { context_.Post(message); }
   uint32_t JobOption() override {
     PZCtrl* owner = context_.Owner();

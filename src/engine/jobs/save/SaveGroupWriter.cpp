@@ -61,6 +61,7 @@ bool SaveGroupWriter::Run() {
 SaveGroupWriter::Next SaveGroupWriter::SaveRecording(uint64_t index) {
   const std::optional<SaveJobHost::Recording> recording = host_.OpenRecording(index);
   if (!recording) {
+    if (host_.SourceLost()) return SourceLost();
     KRB_TRACE("CSourceBoxCtx:: media_codec %d == NULL\n", static_cast<int>(index));
     return Next::Recording;
   }
@@ -117,6 +118,7 @@ SaveGroupWriter::Next SaveGroupWriter::SaveChunks(AVIDec& decoder, AVIReadCtx& c
     const bool read = decoder.ReadChunk(&chunk, n) != nullptr;
     if (chunk != owned.get()) owned.reset(chunk);
     if (!read) {
+      if (host_.SourceLost()) return SourceLost();
       KRB_TRACE("CSourceBoxCtx::FATSaveByGroup2 - ReadChunkDataByIndex == NULL \n");
       continue;
     }
@@ -328,6 +330,16 @@ SaveGroupWriter::Next SaveGroupWriter::WriteFailed() {
   // stopping the job, which would take the box away unread.
   host_.ShowMessage(GetLangString(kDiskCapacityStringId));
   host_.Post(WM_JOB_FINISHED);
+  return Next::GiveUp;
+}
+
+SaveGroupWriter::Next SaveGroupWriter::SourceLost() {
+  KRB_TRACE("FATSaveByGroup - the card has gone, the save gives up\n");
+  // the file being written can never be finished: it goes, those closed before stay
+  const bool open = writer_.AVIEnc::IsOpen();
+  writer_.AVIEnc::Close();
+  if (open) std::remove(fileName_.c_str());
+  fileRecordings_ = kRecordingsPerSavedFile;
   return Next::GiveUp;
 }
 

@@ -75,6 +75,9 @@ class SaveGroupWriter {
   bool CloseFile();
   // A file that could not be written: it is closed as it stands, the user is told, and the job ends.
   Next WriteFailed();
+  // The card read from has gone: the file being written is removed and the job gives up (WM_JOB_FAILED
+  // -9 asks the user to check the card), rather than close it whole without the rest.
+  Next SourceLost();
 
   SaveJobHost& host_;
   SaveRequest request_;

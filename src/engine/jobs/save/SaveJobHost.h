@@ -26,6 +26,9 @@ class SaveJobHost {
   virtual uint32_t JobOption() = 0;
   // An information message box; returns when the user has closed it or the job is told to stop.
   virtual void ShowMessage(const std::string& text) = 0;
+  // Asked when a recording does not open or a chunk does not read: true when the card it is read from
+  // has gone (pulled out), which no later recording will survive either.
+  virtual bool SourceLost() { return false; }
 
  protected:
   ~SaveJobHost() = default;
