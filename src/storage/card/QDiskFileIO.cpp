@@ -8,6 +8,7 @@ using platform::kSectorSize;
 namespace {
 
 std::atomic<CardFileSystemHook*> g_cardFileSystem{nullptr};
+constexpr uint64_t kSmallSpan = 4 * kSectorSize;  // unaligned reads up to this span need no allocation
 
 }  // namespace
 
@@ -133,9 +134,12 @@ uint32_t QDiskFileIO::Read(void* destination, uint32_t count) {
     m_cachedSector = static_cast<int64_t>(s);
     std::memcpy(out, m_cache + r, count);
   } else {
-    std::unique_ptr<uint8_t[]> buffer(new uint8_t[span]);
-    if (!ReadSpan(s, buffer.get(), span)) return 0;
-    std::memcpy(out, buffer.get() + r, count);
+    // a few sectors (a chunk header, an index entry across a sector's end) go through the stack
+    uint8_t small[kSmallSpan];
+    std::unique_ptr<uint8_t[]> large(span > kSmallSpan ? new uint8_t[span] : nullptr);
+    uint8_t* buffer = large ? large.get() : small;
+    if (!ReadSpan(s, buffer, span)) return 0;
+    std::memcpy(out, buffer + r, count);
   }
   m_position += count;
   return count;

@@ -30,7 +30,8 @@ uint64_t PZCardAVICodec::Window() { return m_reader.IsOpen() ? m_reader.Size() :
 bool PZCardAVICodec::ReadAt(uint64_t offset, void* buffer, uint32_t count) {
   // A card file's reads are not limited by its size, and its seeks stop at the size: check first, so
   // that no size read from the card leads a read out of this recording's slot.
-  return IsOpen() && ReadFileAt(m_reader, Window(), offset, buffer, count);
+  // The file's size bounds the read; a card file whose device has gone meanwhile fails the read itself.
+  return IsOpen() && ReadFileAt(m_reader, m_reader.Size(), offset, buffer, count);
 }
 
 uint8_t* PZCardAVICodec::ReadHeaderData(uint32_t* size) {
