@@ -23,8 +23,6 @@ namespace {
 
 // A group box's title stands in its frame's top line, clear of the corners.
 constexpr int kGroupTitleCorners = 16;
-// Space beside a list cell's icon.
-constexpr int kIconSpacing = 4;
 constexpr int kUnboundedHeight = 1 << 16;
 
 int PixelSizeOf(const QFont& font) {
@@ -165,16 +163,37 @@ QSize CaptionRoom(const QWidget* control) {
   return control->size();
 }
 
+// The cell's text rectangle as the view's style lays the cell out (check box, icon, text), less the
+// margins the style keeps on either side of the text.
 QSize ListCellRoom(const QTreeWidget* list, const QTreeWidgetItem* item, int column) {
   QStyle* style = list->style();
-  const int focusMargin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list);
-  int room = list->columnWidth(column) - 2 * (focusMargin + 1);
-  if (column == 0 && (item->flags() & Qt::ItemIsUserCheckable))
-    room -= style->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, list) + 2 * focusMargin;
-  if (!item->icon(column).isNull()) room -= list->iconSize().width() + kIconSpacing;
-  // a row not laid out yet takes the height its font asks for
-  const int height = list->visualItemRect(item).height();
-  return QSize(room, height > 0 ? height : kUnboundedHeight);
+  QStyleOptionViewItem option;
+  option.initFrom(list);
+  option.font = item->font(column).resolve(list->font());
+  option.fontMetrics = QFontMetrics(option.font);
+  option.decorationSize = list->iconSize();
+  option.decorationPosition = QStyleOptionViewItem::Left;
+  option.displayAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+  option.text = item->text(column);
+  option.features = QStyleOptionViewItem::HasDisplay;
+  if (item->data(column, Qt::CheckStateRole).isValid()) {
+    option.features |= QStyleOptionViewItem::HasCheckIndicator;
+    option.checkState = item->checkState(column);
+  }
+  if (!item->icon(column).isNull()) {
+    option.features |= QStyleOptionViewItem::HasDecoration;
+    option.icon = item->icon(column);
+    option.decorationSize = item->icon(column).actualSize(list->iconSize());
+  }
+  const int row = list->indexOfTopLevelItem(const_cast<QTreeWidgetItem*>(item));
+  const QModelIndex index = row >= 0 ? list->model()->index(row, column) : QModelIndex();
+  QRect cell = index.isValid() ? list->visualRect(index) : QRect();
+  // a row not laid out yet: its column's width, the height its font asks for
+  if (cell.isEmpty()) cell = QRect(0, 0, list->columnWidth(column), kUnboundedHeight);
+  option.rect = cell;
+  const QRect text = style->subElementRect(QStyle::SE_ItemViewItemText, &option, list);
+  const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1;
+  return QSize(text.width() - 2 * margin, cell.height());
 }
 
 void FitCaptions(QWidget* window) {

@@ -14,6 +14,7 @@
 #include <QRadioButton>
 #include <QStyle>
 #include <QStyleOption>
+#include <QStyledItemDelegate>
 #include <QTreeWidget>
 #include <sstream>
 
@@ -136,16 +137,25 @@ class CaptionCheck {
       if (!list->isColumnHidden(column) && list->columnWidth(column) > 0) ListColumn(list, column);
   }
 
+  // Each cell as the view lays it out: the item delegate's own option for the cell, the style's text
+  // rectangle for it, less the text margins the style draws within.
   void ListColumn(QTreeWidget* list, int column) {
+    struct Delegate : QStyledItemDelegate {
+      using QStyledItemDelegate::initStyleOption;
+    } delegate;
+    const int margin = list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1;
     for (int i = 0; i < list->topLevelItemCount(); ++i) {
-      QTreeWidgetItem* item = list->topLevelItem(i);
-      const QRect cell = list->visualItemRect(item);
-      int room = list->columnWidth(column);
-      if (column == 0 && (item->flags() & Qt::ItemIsUserCheckable))
-        room -= list->style()->pixelMetric(QStyle::PM_IndicatorWidth) + 2 * list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin);
-      if (!item->icon(column).isNull()) room -= list->iconSize().width() + 4;
-      room -= 2 * (list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 1);
-      Measure(item->text(column), item->font(column).resolve(list->font()), QSize(room, cell.height()),
+      const QModelIndex index = list->model()->index(i, column);
+      QStyleOptionViewItem option;
+      option.initFrom(list);
+      option.font = list->font();
+      option.decorationSize = list->iconSize();
+      option.decorationPosition = QStyleOptionViewItem::Left;
+      option.displayAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+      option.rect = list->visualRect(index);
+      delegate.initStyleOption(&option, index);
+      const QRect text = list->style()->subElementRect(QStyle::SE_ItemViewItemText, &option, list);
+      Measure(option.text, option.font, QSize(text.width() - 2 * margin, option.rect.height()),
               Name(list) + " cell " + std::to_string(i) + "," + std::to_string(column));
     }
   }
