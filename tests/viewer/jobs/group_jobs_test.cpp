@@ -6,6 +6,7 @@
 #include "controls/skin/CVxSkinButton.h"
 #include "viewer/grid/CGridCtrl.h"
 #include "engine/pz/PZ.h"
+#include "fixtures/FileSizeLimit.h"
 #include "platform/TimeZone.h"
 #include "viewer/jobs/GroupRequests.h"
 #include "viewer/jobs/JobSession.h"
@@ -102,6 +103,29 @@ TEST(GroupJobs, AKmlDocumentThatCannotBeWrittenIsNamedInABoxAndTheJobEnds) {
   EXPECT_FALSE(w.m_bKmlMode);
   EXPECT_FALSE(w.m_bJobRunning);
   EXPECT_TRUE(w.State().m_pJobRequests.empty());
+  EXPECT_TRUE(w.Button(IDC_OPEN)->isEnabled());
+  EXPECT_TRUE(w.isEnabled());
+}
+
+// The disk fills during a save: the job's box (string 353) is shown on the UI thread before the job
+// ends, the file met by the full disk keeps no index that would make it pass for whole, and the window
+// is usable again.
+TEST(GroupJobs, ASaveThatFillsTheDiskIsToldAndLeavesNoFileThatPassesForWhole) {
+  platform::ScopedTimeZone zone("UTC0");
+  JobSession s;
+  CDADADADlg& w = s.StartOn(s.MakeGroupedCard("card.img", {2}));
+  JobSession::Tick(w, {0});
+  {
+    fixtures::FileSizeLimit limit(64 * 1024);
+    w.OnBnClickedSave();
+    ASSERT_TRUE(JobSession::WaitForJobEnd(w));
+  }
+  ASSERT_FALSE(s.boxes.empty());
+  EXPECT_EQ(s.boxes.front(), "Make sure the disk capacity is adequate !!");
+  const std::vector<std::string> files = JobSession::FilesIn(s.backupFolder);
+  ASSERT_EQ(files.size(), 1u);
+  EXPECT_EQ(JobSession::Run("grep -c idx1 '" + s.backupFolder + files[0] + "' || true"), "0\n");
+  EXPECT_FALSE(w.m_bJobRunning);
   EXPECT_TRUE(w.Button(IDC_OPEN)->isEnabled());
   EXPECT_TRUE(w.isEnabled());
 }
