@@ -276,7 +276,7 @@ class CDADADADlg : public controls::CVxSkinDialog,
   void OnSliderMoved(int id, int position);
   int MoveToFilePos(int group, int row, int frame);
 
-  // ---- what other windows read
+  // ---- what the layout, the host interfaces and tests read
   PZCtrl* FirstController() const override { return m_pCtrl[0]; }
   MediaPlayCtrl* Player() const override { return m_pPlayer; }
   const QFont& TextFont() const override { return m_fontText; }
@@ -406,7 +406,7 @@ class CDADADADlg : public controls::CVxSkinDialog,
   ViewerState& State() { return m_state; }
   const ViewerState& State() const { return m_state; }
 
-  // ---- members other windows and tests read (by role, as the window keeps them)
+  // ---- members tests read (by role, as the window keeps them); what other windows share is m_state
   std::string m_strStartupFolder;
   std::pair<dev_t, ino_t> m_startupFolderId{};  // the folder itself, not only its path
   std::array<PZCtrl*, kControllerSlots> m_pCtrl{};
