@@ -7,6 +7,7 @@
 #include <QPushButton>
 
 #include "controls/dialog/Window.h"
+#include "controls/fonts/CaptionFit.h"
 #include "controls/message/WindowMessages.h"
 #include "platform/Clock.h"
 #include "storage/cardwriter/UiServices.h"
@@ -103,6 +104,7 @@ void CWaitDialog::OnInitDialog() {
       bar_->setGeometry(60, 80, 300, 20);
     }
   }
+  FitCaptions(this);
   worker_.Start([this] { job_(*this); }, target_.get(), endPosition_);
 }
 

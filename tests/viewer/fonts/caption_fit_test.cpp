@@ -16,13 +16,17 @@
 #include <QStyleOption>
 #include <QStyledItemDelegate>
 #include <QTreeWidget>
+#include <atomic>
+#include <chrono>
 #include <sstream>
+#include <thread>
 
 #include "controls/dialog/Window.h"
 #include "controls/list/CColorHeaderCtrl.h"
 #include "controls/message/WindowMessages.h"
 #include "controls/list/CColorListCtrl.h"
 #include "controls/skin/CVxSkinButton.h"
+#include "controls/wait/CWaitDialog.h"
 #include "controls/support/GuiTest.h"
 #include "toolbox/CBackUpDlg.h"
 #include "toolbox/CPwdDlg.h"
@@ -230,6 +234,28 @@ TEST(CaptionsFit, EveryWindowInEveryTable) {
       box.show();
       guitest::ProcessPending();
       check.Window(&box);
+      add(check);
+    }
+    for (bool stepped : {false, true}) {
+      CaptionCheck check(stepped ? "wait dialog (steps)" : "wait dialog");
+      std::atomic<bool> measured{false};
+      controls::CWaitDialog wait;
+      QTimer poll;
+      poll.setInterval(10);
+      QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* label = qobject_cast<QLabel*>(controls::GetDlgItem(&wait, controls::CWaitDialog::kLabelId));
+        if (measured || !label || label->text().isEmpty()) return;
+        check.Window(&wait);
+        measured = true;
+      });
+      poll.start();
+      wait.Run(
+          [&measured](controls::CWaitDialog&) {
+            while (!measured) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            return 0;
+          },
+          nullptr, 100, stepped);
+      EXPECT_TRUE(measured);
       add(check);
     }
     {
