@@ -213,8 +213,9 @@ TEST(CaptionsFit, EveryWindowInEveryTable) {
     const platform::LANGID ui = language < 0x400 ? platform::LANGID(language | 0x400) : language;
     platform::WritePrivateProfileString(viewer::kSectionSystem, viewer::kKeyLanguageId, std::to_string(ui),
                                         viewer::GetIniPath());
-    // two groups, the second of two recordings, one of them left unfinished (a repair lists it)
-    viewer::CDADADADlg& w = s.StartOn(s.MakeGroupedCard("card.img", {1, 2}, {}, {2}));
+    // two groups, the second of two recordings: one locked (an unlock lists it), one left unfinished
+    // (a repair lists it)
+    viewer::CDADADADlg& w = s.StartOn(s.MakeGroupedCard("card.img", {1, 2}, {1}, {2}));
     ASSERT_EQ(viewer::theApp.GetUiLanguage(), ui);
     JobSession::MakeCurrent(w, 2);
     guitest::ProcessPending();
@@ -295,6 +296,7 @@ TEST(CaptionsFit, EveryWindowInEveryTable) {
         {"backup dialog (save)", [&] { w.OnBnClickedSave(); }},
         {"backup dialog (delete)", [&] { w.OnDeleteGroups(); }},
         {"backup dialog (repair)", [&] { w.OnRepairVideo(); }},
+        {"backup dialog (unlock)", [&] { w.OnUnlock(); }},
     };
     for (const Mode& mode : modes) {
       CaptionCheck check(mode.name);
