@@ -1,8 +1,12 @@
 #!/usr/bin/env python3
 """Names the places of a screenshot that show nothing drawn: fewer distinct colours than a drawn
 button or header cell ever has (a place where the window's background or a widget's fill shows).
-Usage: blank_places.py SHOT.png MIN_COLOURS X,Y,W,H ...  Exits 1 and prints the blank places, one a
-line; 0 when every place is drawn; 2 for bad input. The PNG is decoded by ffmpeg."""
+With --showing, a place also counts as blank when one of the given colours (RRGGBB, comma
+separated) is missing from it: lines of a known colour, such as the acceleration graph's axes, are
+then looked for where they must be drawn.
+Usage: blank_places.py [--showing RRGGBB,...] SHOT.png MIN_COLOURS X,Y,W,H ...  Exits 1 and prints
+the blank places, one a line; 0 when every place is drawn; 2 for bad input. The PNG is decoded by
+ffmpeg."""
 import subprocess
 import sys
 
@@ -24,12 +28,23 @@ def colours(picture, x, y, w, h):
         line = pixels[3 * (row * width):3 * (row * width + width)]
         for column in range(max(x, 0), min(x + w, width)):
             seen.add(line[3 * column:3 * column + 3])
-    return len(seen)
+    return seen
 
 
 def main(argv):
+    argv = list(argv)
+    wanted = []
+    try:
+        if len(argv) > 2 and argv[1] == "--showing":
+            wanted = [bytes.fromhex(c) for c in argv[2].split(",")]
+            if any(len(c) != 3 for c in wanted):
+                raise ValueError("a colour is RRGGBB")
+            del argv[1:3]
+    except ValueError as error:
+        print("blank_places.py: " + str(error), file=sys.stderr)
+        return 2
     if len(argv) < 4:
-        print("usage: blank_places.py SHOT.png MIN_COLOURS X,Y,W,H ...", file=sys.stderr)
+        print("usage: blank_places.py [--showing RRGGBB,...] SHOT.png MIN_COLOURS X,Y,W,H ...", file=sys.stderr)
         return 2
     try:
         least = int(argv[2])
@@ -40,9 +55,14 @@ def main(argv):
     except (ValueError, subprocess.CalledProcessError) as error:
         print("blank_places.py: " + str(error), file=sys.stderr)
         return 2
-    blank = [p for p in places if colours(picture, *p) < least]
-    for p in blank:
-        print("%s: nothing drawn at %d,%d %dx%d (%d colours)" % ((argv[1],) + p + (colours(picture, *p),)))
+    blank = 0
+    for p in places:
+        seen = colours(picture, *p)
+        missing = [c.hex() for c in wanted if c not in seen]
+        if len(seen) < least or missing:
+            blank += 1
+            print("%s: nothing drawn at %d,%d %dx%d (%d colours%s)" %
+                  ((argv[1],) + p + (len(seen), "; none of " + ",".join(missing) if missing else "")))
     return 1 if blank else 0
 
 

@@ -3,7 +3,8 @@
 # silent output): the sample card opens at start-up; Play, Pause, a click on the position slider,
 # Next, full screen by a double click on the video and back by Esc, the large view mode and back,
 # a click on a row, Esc (which must not end the program), Exit. The bottom row's buttons and the
-# header's cells must be drawn in each screenshot of the small view mode.
+# header's cells must be drawn in each screenshot of the small view mode, and the acceleration graph
+# of a recording just opened from its start.
 # Each step leaves a screenshot (session-NN-step.png) in the screenshot folder. The program must end
 # by itself on Exit with status 0, its threads with it.
 # Arguments: the program, mkcard, the screenshot folder, a work folder.
@@ -105,6 +106,12 @@ for x in 16 61 106 151 196 241 286 331 376 471 516 561 606 651 696; do places+=(
 for x in 6 106 206 306 416 516 646 776; do places+=("$x,470,98,16"); done
 for step in 01-opened 03-paused 04-sought 05-next 07-back-from-full-screen 09-small-view 10-row-clicked 11-escape; do
   python3 "$here/blank_places.py" "$shots/session-$step.png" 16 "${places[@]}" || status=1
+done
+# a recording that was just opened stands at its start: every axis of its acceleration graph (X red,
+# Y green, Z light blue) is drawn from the strip's left edge, also after a seek in the recording
+# before (the graph scrolls round its cursor at fewer than three pixels a sample)
+for step in 01-opened 05-next; do
+  python3 "$here/blank_places.py" --showing ff0000,00ff00,8080ff "$shots/session-$step.png" 1 30,403,100,40 || status=1
 done
 if grep -E "terminate called|Destroyed while thread|AddressSanitizer|LeakSanitizer" "$work/program.log"; then exit 1; fi
 echo "KRBViewer ended with status $status; screenshots $shots/session-*.png"

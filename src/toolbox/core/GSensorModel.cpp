@@ -32,6 +32,12 @@ bool GSensorModel::ResetInfo(const GSENSOR_INFO& info, GSensorShared& state) {
   pending_ = info;
   loadedCount_ = int(std::min<uint32_t>(info.byteSize / GSENSOR_VALENTRY::kSize, INT32_MAX));
   state.searchIndex = 0;
+  // The scrolling drawing's anchor belongs to the last recording. Left as it was, a paint before the
+  // new recording's first cursor move ties its first sample to the old cursor's x (far right after
+  // a seek), and the anchor then holds the new graph there for as long as the cursor stays on that
+  // sample. A new recording is drawn from the left edge, as at start-up.
+  state.savedX = kGraphLeft;
+  state.savedIndex = 0;
   state.descriptionReady = true;
   if (info.byteSize != 0) return false;
   state.samplesReady = true;

@@ -33,8 +33,9 @@ struct AccelTexts {
 
 class GSensorModel {
  public:
-  // A new recording: flags cleared, the description kept, the loaded count from its size; a
-  // recording without data is ready at once with an empty graph (true: rebuild and repaint).
+  // A new recording: flags cleared, the description kept, the loaded count from its size, the
+  // cursor's sample and the scrolling anchor at the start; a recording without data is ready at
+  // once with an empty graph (true: rebuild and repaint).
   bool ResetInfo(const GSENSOR_INFO& info, GSensorShared& state);
   // The description only (a re-created graph): true when the graph is to be rebuilt empty.
   bool SetInfo(const GSENSOR_INFO& info, GSensorShared& state);

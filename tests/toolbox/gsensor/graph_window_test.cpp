@@ -125,6 +125,45 @@ TEST_F(GraphWindow, TheCursorFollowsPlayback) {
   EXPECT_TRUE(RowsOf(Paint(), 19, kYellow).empty());
 }
 
+// Too many samples for three pixels each: the graph scrolls round the cursor. After a seek far to
+// the right, the next recording is drawn whole from the left edge, whether the window paints
+// before its cursor first moves (the player's messages are posted, so it may) or after.
+TEST_F(GraphWindow, ANewRecordingAfterASeekWhileScrollingIsDrawnFromItsStart) {
+  auto recording = [](int raw) {
+    std::vector<GSENSOR_VALENTRY> samples;
+    for (int i = 0; i < 300; ++i) samples.push_back(Raw(i * 3, raw, 0, 0));  // 30 fps, a sample every 3 frames
+    return samples;
+  };
+  struct Order {
+    const char* name;
+    bool paintBeforeCursor;
+  } orders[] = {{"painted before the cursor moves", true}, {"the cursor moves first", false}};
+  for (const Order& order : orders) {
+    SCOPED_TRACE(order.name);
+    SharedGSensorState() = GSensorShared{};
+    Feed(recording(-300));
+    ASSERT_LT(graph_->Model().PixelStep(), 3.0);
+    graph_->SetPlayPos(9, 0);
+    Paint();
+    graph_->SetPlayPos(500, 600);  // paused and sought: sample 200 under a cursor at 500
+    ASSERT_EQ(SharedGSensorState().searchIndex, 200);
+    Paint();
+    Paint();
+
+    Feed(recording(300));
+    if (order.paintBeforeCursor) Paint();
+    graph_->SetPlayPos(9, 0);  // the slider's thumb at its start: left of the drawing, no cursor
+    QImage picture = Paint();
+    guitest::SaveScreenshot(picture, order.paintBeforeCursor ? "graph-next-after-seek" : "graph-next-after-seek-moved");
+    const int rows = 21 - int(300 / 512.0 * 15);
+    for (int x : {21, 60, 200, 400, 499, 501, 650}) {
+      SCOPED_TRACE(x);
+      EXPECT_EQ(RowsOf(picture, x, kRed), std::vector<int>{rows});
+      EXPECT_TRUE(RowsOf(picture, x, kYellow).empty());
+    }
+  }
+}
+
 TEST_F(GraphWindow, ThresholdAndUserDataMarksAtTheRightSamples) {
   // thresholds of 0.6 G from the first entry; a manual lock in the entry of second 5
   std::vector<uint8_t> first(67, ' ');
