@@ -4,6 +4,8 @@
 // a source that has gone, reports a job's failure, and opens the card again once it is back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QTest>
 #include <QThread>
 
@@ -61,6 +63,22 @@ void ExpectReopens(CDADADADlg& w) {
   EXPECT_TRUE(w.Button(IDC_PLAY)->isEnabled());
 }
 
+// The save's reads of the card before it is pulled: into the second recording of the first group.
+constexpr int kTransfersBeforeThePull = 100;
+
+// The card's medium has gone (a VanishAfter pull has come), waited for without serving the window.
+bool Pulled(const std::string& card) {
+  for (int i = 0; i < 60000; ++i) {
+    if (platform::faults::MediumFault(card) != 0) return true;
+    QThread::msleep(1);
+  }
+  return false;
+}
+
+bool Shown(const JobSession& s, const std::string& text) {
+  return std::find(s.boxes.begin(), s.boxes.end(), text) != s.boxes.end();
+}
+
 // The card watch notices the card gone within a few of its probes.
 bool WatchReports(CDADADADlg& w) { return guitest::ProcessUntil([&] { return w.m_strCardDrive.empty(); }); }
 
@@ -108,7 +126,9 @@ TEST(CardPulled, WhileADeleteRunsTheJobEndsWithItsFailureReported) {
   }
 }
 
-// A save stopped by the pull leaves no file that passes for whole and no job behind.
+// A save stopped by the pull, a few reads into its first group, ends with its failure reported and
+// leaves no file that passes for whole and no job behind. The removal's report may come before the
+// job's end (the window stops the job then, perhaps before any of its reads has failed) or after it.
 TEST(CardPulled, WhileASaveRuns) {
   platform::ScopedTimeZone zone("UTC0");
   for (const bool reportFirst : {true, false}) {
@@ -118,12 +138,17 @@ TEST(CardPulled, WhileASaveRuns) {
     const std::string card = s.MakeGroupedCard("card.img", {5, 5});
     CDADADADlg& w = s.StartOn(card);
     JobSession::Tick(w, {0, 1});
+    platform::faults::VanishAfter(card, kTransfersBeforeThePull);
     w.OnBnClickedSave();
     ASSERT_TRUE(w.m_bJobRunning);
-    platform::faults::Vanish(card);
-    if (reportFirst) w.OnCardRemoved();
+    if (reportFirst) {
+      // the job's end reaches the window only through its messages, which wait meanwhile
+      ASSERT_TRUE(Pulled(card));
+      w.OnCardRemoved();
+    }
     ASSERT_TRUE(WatchReports(w));
-    Serve(1000);
+    // the job's failure is the last thing it tells the window
+    ASSERT_TRUE(guitest::ProcessUntil([&] { return Shown(s, kCheckTheCard); }));
     ExpectClosedAndUsable(w);
     for (const std::string& file : JobSession::FilesIn(s.backupFolder))
       EXPECT_EQ(JobSession::FramesOf(s.backupFolder + file), 100) << file << " is left looking whole";

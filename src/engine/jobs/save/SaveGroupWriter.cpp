@@ -67,7 +67,7 @@ SaveGroupWriter::Next SaveGroupWriter::SaveRecording(uint64_t index) {
   }
   if (host_.IsStopRequested()) {
     KRB_TRACE("FATSaveByGroup - !m_running 1\n");
-    return Next::EndGroup;
+    return Stopped();
   }
   AVIDec& decoder = *recording->decoder;
   PZCodecInstance& data = *recording->data;
@@ -87,7 +87,7 @@ SaveGroupWriter::Next SaveGroupWriter::SaveRecording(uint64_t index) {
   if (frameCounter_ == 0) side_.ClearHeaderFields();
   if (host_.IsStopRequested()) {
     KRB_TRACE("FATSaveByGroup - !m_running 2\n");
-    return Next::EndGroup;
+    return Stopped();
   }
   AVIReadCtx* ctx = decoder.GetReadCtx();
   if (!ctx || !ctx->hasIndex || ctx->index.empty()) {
@@ -159,6 +159,10 @@ SaveGroupWriter::Next SaveGroupWriter::Stopped() {
   pipeline_.DropAll();
   if (!pending_.empty()) frameCounter_ = pending_.front().frame;
   pending_.clear();
+  // The main window stops the job when the card goes, and that stop may come before any read has
+  // failed: the file then lacks the rest of its recordings, and closed whole it would pass for the
+  // group's save.
+  if (host_.SourceLost()) return SourceLost();
   return Next::EndGroup;
 }
 

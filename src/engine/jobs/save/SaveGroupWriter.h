@@ -53,6 +53,7 @@ class SaveGroupWriter {
   Next SaveRecording(uint64_t index);
   // The chunks of the recording in index order; EndGroup when a stop request ended them early.
   Next SaveChunks(AVIDec& decoder, AVIReadCtx& ctx);
+  // A stop request: EndGroup, or GiveUp through SourceLost when the card went with it.
   Next Stopped();
   ChunkResult VideoStep(const AviIndexEntry& entry, const AVIChunk& chunk, uint32_t previousOffset);
   ChunkResult AudioStep(const AVIChunk& chunk, AVIReadCtx& ctx);

@@ -51,6 +51,7 @@ class CardSaveHost : public SaveJobHost {
     return Recording{&codec_, &codec_};
   }
   bool IsStopRequested() override { return stop.load(); }
+  bool SourceLost() override { return lost.load(); }
   void Post(uint32_t message) override {
     events.push_back(message == WM_JOB_STARTED    ? "started"
                      : message == WM_JOB_PROGRESS ? "progress"
@@ -63,6 +64,7 @@ class CardSaveHost : public SaveJobHost {
   void ShowMessage(const std::string& text) override { events.push_back("box: " + text); }
 
   std::atomic<bool> stop{false};
+  std::atomic<bool> lost{false};  // the card read from has gone
   Events events;
   int progress = 0;
   std::function<void(uint32_t)> onPost;

@@ -191,6 +191,26 @@ TEST_F(SaveGroupsTest, AStopEndsTheJobWithinOneChunkAndClosesTheFileWhole) {
   EXPECT_FALSE(std::filesystem::exists(Out("never.avi")));
 }
 
+// The main window stops the job when the card is pulled, and that stop may be seen before any read
+// has failed: the file it ends lacks the rest of its recordings and must not be closed as if whole.
+TEST_F(SaveGroupsTest, AStopThatCameWithThePulledCardRemovesTheFileBeingWritten) {
+  Build(Small(16));
+  CardSaveHost host(16);
+  host.onPost = [&](uint32_t message) {
+    if (message != WM_JOB_PROGRESS || host.progress != 29) return;
+    host.lost = true;
+    host.stop = true;
+  };
+  EXPECT_FALSE(SaveGroups(host, {{Out("stop"), 0, 16}, {Out("never"), 0, 1}}));
+  EXPECT_EQ(host.progress, 29);
+  EXPECT_EQ(std::count(host.events.begin(), host.events.end(), "finished"), 0);
+  // the file closed before stays complete
+  EXPECT_EQ(savetest::ToolComplaints(Out("stop-0.avi")), "");
+  EXPECT_EQ(savetest::ProbedVideo(Out("stop-0.avi"), "nb_frames"), "56");
+  EXPECT_FALSE(std::filesystem::exists(Out("stop-1.avi")));
+  EXPECT_FALSE(std::filesystem::exists(Out("never.avi")));
+}
+
 TEST_F(SaveGroupsTest, AStopWhileFramesAreBeingEncodedEndsTheFileWithTheChunkWrittenLast) {
   Build({Recording(720, 240), Recording(720, 240)});
   CardSaveHost host(2);
