@@ -50,11 +50,13 @@ class SideWindowHost {
   virtual void ShowMapPlaceholder(bool show) = 0;
 
   // The graph: the mark switches, the current recording's user data, the acceleration texts, the
-  // position slider, the map window (null when there is none), and the user data's thresholds.
+  // position slider and where the graph's cursor stands against its thumb (in the graph's pixels),
+  // the map window (null when there is none), and the user data's thresholds.
   virtual CrashMarkFlags MarkFlags() const = 0;
   virtual UserDataEntry UserDataEntryAt(int index) const = 0;
   virtual void SetAccelTexts(const std::string& x, const std::string& y, const std::string& z) = 0;
   virtual int PositionSliderPos() const = 0;
+  virtual int GraphCursorX() const = 0;
   virtual CGoogleMapDlg* MapWindow() const = 0;
   virtual void LoadUserData() = 0;
 };

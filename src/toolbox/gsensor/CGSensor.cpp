@@ -96,10 +96,15 @@ void CGSensor::LoadBackground() {
 }
 
 void CGSensor::ResetInfo(const GSENSOR_INFO& info) {
-  if (model_.ResetInfo(info, SharedGSensorState())) {
-    model_.UpdateGraph(width());
-    update();
-  }
+  GSensorShared& state = SharedGSensorState();
+  const bool empty = model_.ResetInfo(info, state);
+  // A new recording starts where the main window put the slider's thumb for it. While paused no
+  // position message follows, so the cursor would otherwise stay at the last recording's frame.
+  const int cursorX = host_ ? host_->GraphCursorX() : state.cursorX;
+  const bool cursorMoved = cursorX != state.cursorX;
+  state.cursorX = cursorX;
+  if (empty) model_.UpdateGraph(width());
+  if (empty || cursorMoved) update();
 }
 
 void CGSensor::SetInfo(const GSENSOR_INFO& info) {

@@ -372,6 +372,7 @@ class CDADADADlg : public controls::CVxSkinDialog,
   toolbox::UserDataEntry UserDataEntryAt(int index) const override;
   void SetAccelTexts(const std::string& x, const std::string& y, const std::string& z) override;
   int PositionSliderPos() const override;
+  int GraphCursorX() const override;
 
   // VideoViewOwner
   QWidget* MainWindow() override { return this; }

@@ -30,6 +30,7 @@ constexpr uint32_t kTextMapOff = 187;
 constexpr uint32_t kTextMapOn = 32793;
 constexpr uint32_t kTextGraphOff = 186;
 constexpr uint32_t kTextGraphOn = 32792;
+constexpr int kGraphCursorOffset = 9;  // the graph's cursor sits this far right of the slider's thumb
 constexpr unsigned kOfflineMapBitmap = 275;
 // Refresh arguments (starts at the beginning, free position, draw tracks, reload GPS) by caller.
 struct RefreshArgs {
@@ -307,6 +308,10 @@ void CDADADADlg::SetAccelTexts(const std::string& x, const std::string& y, const
 
 int CDADADADlg::PositionSliderPos() const { return m_position ? m_position->GetPos() : 0; }
 
+int CDADADADlg::GraphCursorX() const {
+  return m_position ? m_position->PosToPixel(m_position->GetPos()) + kGraphCursorOffset : 0;
+}
+
 toolbox::CrashMarkFlags CDADADADlg::MarkFlags() const {
   // the tool box's switches of the mark kinds, in their order
   toolbox::CrashMarkFlags flags;
@@ -322,7 +327,6 @@ toolbox::CrashMarkFlags CDADADADlg::MarkFlags() const {
 }
 
 void CDADADADlg::MoveGraphCursor(int sliderPixelX, int frame) {
-  constexpr int kGraphCursorOffset = 9;  // the cursor sits this far right of the slider's thumb
   if (m_pGSensor) m_pGSensor->SetPlayPos(double(sliderPixelX + kGraphCursorOffset), frame);
 }
 

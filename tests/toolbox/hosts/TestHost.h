@@ -39,6 +39,7 @@ class TestHost : public QWidget, public toolbox::SideWindowHost {
   toolbox::CrashMarkFlags flags;
   std::map<int, std::vector<uint8_t>> userData;
   int sliderPos = 0;
+  int graphCursorX = 0;  // left of the drawing: no cursor until a test moves it
   toolbox::CGoogleMapDlg* map = nullptr;
   bool moveSucceeds = true;
 
@@ -88,6 +89,7 @@ class TestHost : public QWidget, public toolbox::SideWindowHost {
     accelTexts.push_back({x, y, z});
   }
   int PositionSliderPos() const override { return sliderPos; }
+  int GraphCursorX() const override { return graphCursorX; }
   toolbox::CGoogleMapDlg* MapWindow() const override { return map; }
   void LoadUserData() override { ++userDataLoads; }
 

@@ -441,6 +441,52 @@ TEST_F(SideWindowsFromMain, ARecordingsFixesReachTheMapAndItsCrashMarkMovesPlayb
   EXPECT_EQ(w.State().m_nCurFileRow, 2);
 }
 
+// Paused, no position message moves the graph's cursor: a move to another recording must put it
+// against the slider's thumb itself, whichever way the window moves there.
+TEST_F(SideWindowsFromMain, PausedTheGraphsCursorFollowsTheThumbToEachRecording) {
+  CDADADADlg& w = Start(true);
+  OpenRecordings(w, 3);
+  controls::CBitmapSlider* slider = w.PositionSlider();
+  toolbox::CGSensor* graph = w.GSensorWindow();
+  ASSERT_TRUE(guitest::ProcessUntil([&] { return graph->IsDataReady(); }));
+  ASSERT_TRUE(w.m_bPaused);
+  const int thumbAtStart = slider->PosToPixel(0) + 9;
+
+  struct Move {
+    const char* name;
+    int row;  // where the window is before, sought while paused
+    void (*move)(CDADADADlg&);
+    int to;
+  } moves[] = {
+      {"Next", 1, [](CDADADADlg& d) { d.OnBnClickedNext(); }, 2},
+      {"Previous", 3, [](CDADADADlg& d) { d.OnBnClickedPrev(); }, 2},
+      {"a click into the grid", 1,
+       [](CDADADADlg& d) {
+         d.Grid()->SetFocusCell(3, 1);
+         d.OnLButtonDownGrid();
+       },
+       3},
+  };
+  for (const Move& m : moves) {
+    SCOPED_TRACE(m.name);
+    const int group = w.State().m_table[size_t(m.row - 1)].nGroup;
+    w.MoveToFilePos(group, m.row, 0);
+    ASSERT_TRUE(guitest::ProcessUntil([&] { return graph->IsDataReady() && w.State().m_nCurFileRow == m.row; }));
+    ASSERT_EQ(w.MoveToFilePos(group, m.row, 240), 1);
+    guitest::ProcessPending();
+    ASSERT_TRUE(w.m_bPaused);
+    ASSERT_EQ(toolbox::SharedGSensorState().cursorX, slider->PosToPixel(240) + 9);
+
+    m.move(w);
+    ASSERT_TRUE(guitest::ProcessUntil([&] { return graph->IsDataReady() && w.State().m_nCurFileRow == m.to; }));
+    guitest::ProcessPending();
+    EXPECT_TRUE(w.m_bPaused);
+    EXPECT_EQ(slider->GetPos(), 0);
+    EXPECT_EQ(toolbox::SharedGSensorState().cursorX, thumbAtStart);
+    EXPECT_EQ(w.GraphCursorX(), thumbAtStart);
+  }
+}
+
 TEST_F(SideWindowsFromMain, TheUpdateCheckRunsOnceOnTheMapsCheckerAndAsksOnTheUiThread) {
   CDADADADlg& w = Start(true, "[Update]\r\nServer=" + server_.Base() + "\r\n");
   ASSERT_NE(w.UpdateCheck(), nullptr);

@@ -164,3 +164,42 @@ TEST(PositionThumbOnScreen, TheThumbMeasuresEachRecordingByItsOwnLength) {
   ASSERT_TRUE(shown.has_value()) << "no thumb on the screen";
   EXPECT_EQ(*shown, PixelOfFrame(150, width));
 }
+
+// Paused, sought into the first recording and moved on with Next: the thumb goes back to the start
+// and the graph's cursor with it, with no yellow left where the seek had put it (at the start the
+// first sample's mark may stand over the cursor, so no cursor at all is the one other picture).
+TEST(PositionThumbOnScreen, AfterNextWhilePausedTheGraphsCursorStandsBesideTheThumb) {
+  viewertest::MainWindowSession s;
+  s.UseImages({s.MakeCard("next.img", kCard)});
+  CDADADADlg& w = s.Start();
+  ASSERT_TRUE(screentest::WaitForRecording(w, 1, kLastFrame));
+  controls::CBitmapSlider* slider = w.PositionSlider();
+  toolbox::CGSensor* graph = w.GSensorWindow();
+  ASSERT_NE(graph, nullptr);
+  ASSERT_TRUE(guitest::ProcessUntil([&] { return graph->IsDataReady(); }));
+  ASSERT_TRUE(w.m_bPaused);
+
+  const int sought = kLastFrame * 3 / 4;
+  ASSERT_EQ(w.MoveToFilePos(w.State().m_table[0].nGroup, 1, sought), 1);
+  guitest::ProcessPending();
+  const int soughtColumn = PixelOfFrame(sought, slider->width()) + kGraphCursorOffset;
+  EXPECT_EQ(CursorColumns(GrabOnScreen(graph)), std::vector<int>{soughtColumn});
+  screentest::Save(GrabOnScreen(&w), "thumb-paused-sought");
+
+  w.OnBnClickedNext();
+  ASSERT_TRUE(screentest::WaitForRecording(w, 2, kLastFrame));
+  ASSERT_TRUE(guitest::ProcessUntil([&] { return graph->IsDataReady(); }));
+  guitest::ProcessPending();
+  ASSERT_TRUE(w.m_bPaused);
+  std::optional<int> shown = ThumbOnScreen(slider);
+  ASSERT_TRUE(shown.has_value()) << "no thumb on the screen";
+  EXPECT_EQ(*shown, PixelOfFrame(0, slider->width()));
+  const QImage picture = GrabOnScreen(graph);
+  screentest::Save(GrabOnScreen(&w), "thumb-paused-next");
+  const std::vector<int> cursor = CursorColumns(picture);
+  EXPECT_TRUE(cursor.empty() || cursor == std::vector<int>{*shown + kGraphCursorOffset})
+      << "cursor columns: " << ::testing::PrintToString(cursor);
+  int yellowAtSeek = 0;
+  for (int y = 0; y < picture.height(); ++y) yellowAtSeek += (picture.pixel(soughtColumn, y) & 0xFFFFFF) == (kGraphCursor & 0xFFFFFF);
+  EXPECT_EQ(yellowAtSeek, 0);
+}
