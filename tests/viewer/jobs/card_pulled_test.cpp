@@ -63,7 +63,10 @@ void ExpectReopens(CDADADADlg& w) {
   EXPECT_TRUE(w.Button(IDC_PLAY)->isEnabled());
 }
 
-// The save's reads of the card before it is pulled: into the second recording of the first group.
+// The reads and writes of the card before it is pulled (the window's own reads of side data count too,
+// which may bring the pull before the job's first): a delete's lock map and a few recordings, a save's
+// first recording and part of its second.
+constexpr int kDeleteTransfersBeforeThePull = 6;
 constexpr int kTransfersBeforeThePull = 100;
 
 // The card's medium has gone (a VanishAfter pull has come), waited for without serving the window.
@@ -113,14 +116,16 @@ TEST(CardPulled, WhileADeleteRunsTheJobEndsWithItsFailureReported) {
     CDADADADlg& w = s.StartOn(card);
     JobSession::MakeCurrent(w, 1);
     JobSession::Tick(w, {0, 1});
+    platform::faults::VanishAfter(card, kDeleteTransfersBeforeThePull);
     w.OnDeleteGroups();
     ASSERT_TRUE(w.m_bJobRunning);
-    platform::faults::Vanish(card);
-    if (reportFirst) w.OnCardRemoved();
+    if (reportFirst) {
+      ASSERT_TRUE(Pulled(card));
+      w.OnCardRemoved();
+    }
     ASSERT_TRUE(WatchReports(w));
-    Serve(1000);
+    ASSERT_TRUE(guitest::ProcessUntil([&] { return Shown(s, kCheckTheCard); }));
     ExpectClosedAndUsable(w);
-    ASSERT_FALSE(s.boxes.empty());
     EXPECT_EQ(s.boxes.back(), kCheckTheCard);
     ExpectReopens(w);
   }
