@@ -173,6 +173,15 @@ int FFCodec::EncodeVideo(const AVFrame* picture, uint8_t* buffer, int size) {
     m_pEncFrame->data[c] = picture->data[c];
     m_pEncFrame->linesize[c] = picture->linesize[c];
   }
+  // A picture with buffers of its own is lent to the encoder by reference: a bare one is copied whole
+  // into a new buffer on every call, which costs about as much as the scale that made it.
+  for (int c = 0; c < AV_NUM_DATA_POINTERS && picture->buf[c]; ++c) {
+    m_pEncFrame->buf[c] = av_buffer_ref(picture->buf[c]);
+    if (!m_pEncFrame->buf[c]) {
+      av_frame_unref(m_pEncFrame);
+      return AVERROR(ENOMEM);
+    }
+  }
   m_pEncFrame->pts = picture->pts;
   m_pEncFrame->pict_type = picture->pict_type;
   m_pEncFrame->quality = picture->quality;

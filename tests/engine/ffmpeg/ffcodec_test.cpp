@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -298,4 +299,49 @@ TEST(FFCodecTest, APictureSmallerThanTheEncoderFrameIsRefused) {
   ASSERT_EQ(d.codec.OpenEncoder(), 0);
   std::vector<uint8_t> out(1 << 20);
   EXPECT_LT(d.codec.EncodeVideo(picture, out.data(), static_cast<int>(out.size())), 0) << "240 rows for a 480-row frame";
+}
+
+// The doubled picture of a field frame is lent to the encoder by reference instead of copied: the JPEG
+// is the one a bare picture of the same planes gives, and the picture is the caller's alone again
+// afterwards, unchanged, to be scaled over for the next frame.
+TEST(FFCodecTest, APictureWithBuffersOfItsOwnEncodesAsABareOneAndIsLeftToTheCaller) {
+  Decoder d;
+  auto jpeg = fixtures::MakeJpegFrame(720, 288, 5);
+  AVFrame* picture = d.Decode(jpeg);
+  ASSERT_NE(picture, nullptr);
+  const EncoderFrame frame = EncoderFrameFor(EncoderUse::SaveFieldFrame, picture->width, picture->height);
+  AVCodecContext* ctx = d.codec.InitEncoder(ft_mjpeg);
+  ASSERT_TRUE(SetMJPEGEncoderSettings(ctx, frame));
+  ASSERT_EQ(d.codec.OpenEncoder(), 0);
+  AVFrame* owned = av_frame_alloc();
+  owned->format = AV_PIX_FMT_YUVJ422P;
+  owned->width = frame.width;
+  owned->height = frame.height;
+  ASSERT_EQ(av_frame_get_buffer(owned, 0), 0);
+  SwsContext* sws = CreateScaler(picture->width, picture->height, AV_PIX_FMT_YUVJ422P, frame.width, frame.height,
+                                 AV_PIX_FMT_YUVJ422P, SWS_BICUBIC);
+  sws_scale(sws, picture->data, picture->linesize, 0, picture->height, owned->data, owned->linesize);
+  sws_freeContext(sws);
+  const std::vector<uint8_t> luma(owned->data[0], owned->data[0] + owned->linesize[0] * frame.height);
+
+  AVFrame* bare = av_frame_alloc();
+  bare->format = owned->format;
+  bare->width = owned->width;
+  bare->height = owned->height;
+  for (int c = 0; c < 3; ++c) {
+    bare->data[c] = owned->data[c];
+    bare->linesize[c] = owned->linesize[c];
+  }
+  std::vector<uint8_t> lent(4 << 20), copied(4 << 20);
+  for (int round = 0; round < 2; ++round) {
+    const int a = d.codec.EncodeVideo(owned, lent.data(), static_cast<int>(lent.size()));
+    const int b = d.codec.EncodeVideo(bare, copied.data(), static_cast<int>(copied.size()));
+    ASSERT_GT(a, 0);
+    ASSERT_EQ(a, b);
+    EXPECT_TRUE(std::equal(lent.begin(), lent.begin() + a, copied.begin())) << "round " << round;
+    EXPECT_TRUE(av_frame_is_writable(owned)) << "the encoder keeps no reference past its frame";
+    EXPECT_TRUE(std::equal(luma.begin(), luma.end(), owned->data[0])) << "the picture is left as it was";
+  }
+  av_frame_free(&bare);
+  av_frame_free(&owned);
 }

@@ -120,7 +120,10 @@ int SaveFrameCoder::CameraCut(AVFrame* decoded, uint32_t frameCounter, uint8_t* 
 }
 
 AVFrame* SaveFrameCoder::Scaled(const AVFrame* source, int width, int height) {
-  if (!scaled_ || scaled_->width != encodedWidth_ || scaled_->height != encodedHeight_) {
+  // The encoder is lent the picture by reference: were it to keep it past its frame, the next one gets
+  // a buffer of its own rather than being scaled over the one still held.
+  if (!scaled_ || scaled_->width != encodedWidth_ || scaled_->height != encodedHeight_ ||
+      !av_frame_is_writable(scaled_.get())) {
     scaled_.reset(av_frame_alloc());
     if (scaled_) {
       scaled_->format = AV_PIX_FMT_YUVJ422P;

@@ -10,7 +10,8 @@ constexpr unsigned kMostWorkers = 4;
 
 }  // namespace
 
-SaveFramePipeline::SaveFramePipeline(unsigned workers) : slots_(std::max(1u, workers)) {}
+SaveFramePipeline::SaveFramePipeline(unsigned workers, unsigned framesInHand)
+    : slots_(std::max({1u, workers, framesInHand})), coders_(std::max(1u, workers)) {}
 
 SaveFramePipeline::~SaveFramePipeline() {
   {
@@ -26,18 +27,16 @@ unsigned SaveFramePipeline::WorkerCount() {
 }
 
 void SaveFramePipeline::StartWorkers() {
-  for (size_t k = 0; k < slots_.size(); ++k) {
-    slots_[k].coder = std::make_unique<SaveFrameCoder>();
-    slots_[k].output.resize(kSaveEncodedFrameMax);
-  }
-  for (size_t k = 0; k < slots_.size(); ++k) workers_.emplace_back(&SaveFramePipeline::Work, this, k);
+  for (Slot& s : slots_) s.output.resize(kSaveEncodedFrameMax);
+  for (auto& coder : coders_) coder = std::make_unique<SaveFrameCoder>();
+  for (size_t k = 0; k < coders_.size(); ++k) workers_.emplace_back(&SaveFramePipeline::Work, this, k);
 }
 
 bool SaveFramePipeline::Open(SaveFrameClass frameClass, uint32_t width, uint32_t height, uint32_t option) {
   if (workers_.empty()) StartWorkers();
   // no frame is in hand: the workers wait for their next one and touch no coder meanwhile
-  for (Slot& s : slots_)
-    if (!s.coder->Open(frameClass, width, height, option)) return false;
+  for (auto& coder : coders_)
+    if (!coder->Open(frameClass, width, height, option)) return false;
   return true;
 }
 
@@ -51,7 +50,8 @@ void SaveFramePipeline::Give(const uint8_t* data, uint32_t size, std::string sta
     s.state = State::Given;
   }
   ++count_;
-  given_.notify_all();
+  // one frame more: one worker is enough to take it
+  given_.notify_one();
 }
 
 bool SaveFramePipeline::OldestDone() {
@@ -82,15 +82,18 @@ void SaveFramePipeline::DropAll() {
   }
 }
 
-void SaveFramePipeline::Work(size_t index) {
-  Slot& s = slots_[index];
+void SaveFramePipeline::Work(size_t worker) {
+  SaveFrameCoder& coder = *coders_[worker];
   std::unique_lock<std::mutex> guard(lock_);
   while (true) {
-    given_.wait(guard, [&] { return stopping_ || s.state == State::Given; });
-    if (s.state != State::Given) return;
+    given_.wait(guard, [&] { return stopping_ || slots_[next_].state == State::Given; });
+    if (slots_[next_].state != State::Given) return;
+    Slot& s = slots_[next_];
+    s.state = State::Taken;
+    next_ = (next_ + 1) % slots_.size();
     guard.unlock();
-    s.result = s.coder->Recode(s.input.data(), static_cast<uint32_t>(s.input.size()), s.stamp, s.frameCounter,
-                               s.output.data(), static_cast<int>(s.output.size()));
+    s.result = coder.Recode(s.input.data(), static_cast<uint32_t>(s.input.size()), s.stamp, s.frameCounter,
+                            s.output.data(), static_cast<int>(s.output.size()));
     guard.lock();
     s.state = State::Done;
     done_.notify_all();

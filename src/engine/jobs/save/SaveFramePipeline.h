@@ -1,10 +1,12 @@
 // The save job's frames encoded again on worker threads, several at once, and handed back in the order
 // they were given: decoding, stamping, scaling and encoding a frame does not depend on any other frame,
-// and the file takes them in order. Each worker has its own decoder and encoder and its own output
-// buffer of the work buffer's size.
+// and the file takes them in order. Each worker has its own decoder and encoder; each frame in hand has
+// its own output buffer of the work buffer's size. Frames in hand may outnumber the workers: a worker
+// that is done takes the next frame given instead of waiting until the oldest is written, so one slow
+// frame does not hold the others back.
 //
-// One thread (the job's) gives frames and takes results; the workers touch only their own slot. The
-// destructor lets each worker finish the frame in hand, then joins it.
+// One thread (the job's) gives frames and takes results; a worker touches only the frame it took. The
+// destructor lets the workers finish the frames given, then joins them.
 #pragma once
 
 #include <condition_variable>
@@ -21,8 +23,9 @@ class SaveFrameCoder;
 
 class SaveFramePipeline {
  public:
-  // workers: frames encoded at once, at least 1.
-  explicit SaveFramePipeline(unsigned workers);
+  // workers: frames encoded at once, at least 1; framesInHand: frames given and not yet dropped, at
+  // most (at least workers; 0 for as many as the workers).
+  explicit SaveFramePipeline(unsigned workers, unsigned framesInHand = 0);
   ~SaveFramePipeline();
   SaveFramePipeline(const SaveFramePipeline&) = delete;
   SaveFramePipeline& operator=(const SaveFramePipeline&) = delete;
@@ -50,9 +53,11 @@ class SaveFramePipeline {
 
   // Frames encoded at once on this machine: its processors, at most 4.
   static unsigned WorkerCount();
+  // Frames in hand the save job gives workers: enough that none waits for the oldest to be written.
+  static unsigned FramesInHandFor(unsigned workers) { return 2 * workers; }
 
  private:
-  enum class State { Free, Given, Done };
+  enum class State { Free, Given, Taken, Done };
   struct Slot {
     State state = State::Free;
     std::vector<uint8_t> input;
@@ -60,16 +65,17 @@ class SaveFramePipeline {
     uint32_t frameCounter = 0;
     std::vector<uint8_t> output;
     int result = -1;
-    std::unique_ptr<SaveFrameCoder> coder;
   };
 
-  void Work(size_t index);
+  void Work(size_t worker);
   void StartWorkers();
   size_t SlotOf(size_t age) const { return (oldest_ + age) % slots_.size(); }
 
   std::vector<Slot> slots_;
+  std::vector<std::unique_ptr<SaveFrameCoder>> coders_;  // one a worker
   size_t oldest_ = 0, count_ = 0;  // the job thread's own: the slots given and not yet dropped
-  std::mutex lock_;                // guards every slot's state, and a slot's other fields while Given
+  std::mutex lock_;                // guards every slot's state, next_, and a slot's other fields while Given
+  size_t next_ = 0;                // the slot the next worker free takes: slots are taken as given
   std::condition_variable given_, done_;
   bool stopping_ = false;
   std::vector<std::thread> workers_;  // started at the first Open

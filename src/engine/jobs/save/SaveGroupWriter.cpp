@@ -39,7 +39,7 @@ constexpr AudioFormat kSavedAudio = {kAudio16Mono, kSavedAudioRate};
 SaveGroupWriter::SaveGroupWriter(SaveJobHost& host, const SaveRequest& request, unsigned workers)
     : host_(host),
       request_(request),
-      pipeline_(workers),
+      pipeline_(workers, SaveFramePipeline::FramesInHandFor(workers)),
       fileRecordings_(kRecordingsPerSavedFile),
       audio_(kSavedAudioBufferBytes) {
   std::memcpy(fileHeader_.data(), kFileHeaderVersion, sizeof kFileHeaderVersion);

@@ -50,6 +50,45 @@ TEST(SaveFramePipelineThreads, FramesComeBackInTheirOrderAsOneCoderMakesThem) {
   for (size_t k = 0; k < frames.size(); ++k) EXPECT_EQ(got[k], Alone(frames[k], Stamp(int(k)), uint32_t(k))) << k;
 }
 
+// More frames in hand than workers: a worker done with its frame takes the next one given while the
+// oldest waits to be taken back, and the frames still come back in their order, each as one coder
+// alone makes it (the stamp's text changing between frames that different workers encode).
+TEST(SaveFramePipelineThreads, MoreFramesInHandThanWorkersComeBackInTheirOrder) {
+  const auto frames = Frames(20);
+  SaveFramePipeline pipeline(2, 6);
+  ASSERT_TRUE(pipeline.Open(SaveFrameClass::FieldFrame, 720, 240, kSaveWholeFrame));
+  std::vector<std::vector<uint8_t>> got;
+  size_t given = 0;
+  while (got.size() < frames.size()) {
+    size_t inHand = given - got.size();
+    while (given < frames.size() && !pipeline.Full()) {
+      pipeline.Give(frames[given].data(), uint32_t(frames[given].size()), Stamp(int(given)), uint32_t(given));
+      ++given;
+      ++inHand;
+    }
+    if (given < frames.size()) {
+      EXPECT_EQ(inHand, 6u) << "full with 6 frames in hand, not 2";
+    }
+    const SaveFramePipeline::Encoded e = pipeline.Oldest();
+    ASSERT_GT(e.size, 0);
+    got.emplace_back(e.data, e.data + e.size);
+    pipeline.DropOldest();
+  }
+  EXPECT_TRUE(pipeline.Empty());
+  for (size_t k = 0; k < frames.size(); ++k) EXPECT_EQ(got[k], Alone(frames[k], Stamp(int(k)), uint32_t(k))) << k;
+
+  // dropped with every frame in hand, then set up again and used for another file
+  for (size_t k = 0; k < 6; ++k) pipeline.Give(frames[k].data(), uint32_t(frames[k].size()), Stamp(0), 0);
+  EXPECT_TRUE(pipeline.Full());
+  pipeline.DropAll();
+  ASSERT_TRUE(pipeline.Open(SaveFrameClass::FieldFrame, 720, 240, kSaveWholeFrame));
+  pipeline.Give(frames[3].data(), uint32_t(frames[3].size()), Stamp(3), 3);
+  const SaveFramePipeline::Encoded e = pipeline.Oldest();
+  ASSERT_GT(e.size, 0);
+  EXPECT_EQ(std::vector<uint8_t>(e.data, e.data + e.size), Alone(frames[3], Stamp(3), 3));
+  pipeline.DropOldest();
+}
+
 TEST(SaveFramePipelineThreads, AFrameThatDoesNotDecodeFailsAlone) {
   auto frames = Frames(3);
   frames[1].assign(64, 0x5A);  // no JPEG at all
