@@ -27,7 +27,7 @@ unsigned SaveFramePipeline::WorkerCount() {
 }
 
 void SaveFramePipeline::StartWorkers() {
-  for (Slot& s : slots_) s.output.resize(kSaveEncodedFrameMax);
+  for (Slot& s : slots_) s.output.reset(new uint8_t[kSaveEncodedFrameMax]);
   for (auto& coder : coders_) coder = std::make_unique<SaveFrameCoder>();
   for (size_t k = 0; k < coders_.size(); ++k) workers_.emplace_back(&SaveFramePipeline::Work, this, k);
 }
@@ -63,7 +63,7 @@ SaveFramePipeline::Encoded SaveFramePipeline::Oldest() {
   Slot& s = slots_[oldest_];
   std::unique_lock<std::mutex> guard(lock_);
   done_.wait(guard, [&] { return s.state == State::Done; });
-  return {s.output.data(), s.result};
+  return {s.output.get(), s.result};
 }
 
 void SaveFramePipeline::DropOldest() {
@@ -93,7 +93,7 @@ void SaveFramePipeline::Work(size_t worker) {
     next_ = (next_ + 1) % slots_.size();
     guard.unlock();
     s.result = coder.Recode(s.input.data(), static_cast<uint32_t>(s.input.size()), s.stamp, s.frameCounter,
-                            s.output.data(), static_cast<int>(s.output.size()));
+                            s.output.get(), static_cast<int>(kSaveEncodedFrameMax));
     guard.lock();
     s.state = State::Done;
     done_.notify_all();

@@ -63,7 +63,9 @@ class SaveFramePipeline {
     std::vector<uint8_t> input;
     std::string stamp;
     uint32_t frameCounter = 0;
-    std::vector<uint8_t> output;
+    // left uninitialised: only the bytes of each JPEG are ever written or read, and clearing the room
+    // of every frame in hand would touch megabytes before the first frame could start
+    std::unique_ptr<uint8_t[]> output;
     int result = -1;
   };
 
