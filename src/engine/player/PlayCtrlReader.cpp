@@ -1,6 +1,7 @@
 // The reader thread, which fills the rings and queues from the reader decoder and adapts how many
 // frames it passes over to how fast it reads, and the prefetch thread, which opens the next recording
 // of the list in the spare decoder.
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -78,6 +79,10 @@ bool PlayCtrl::ReadVideoFrame(MediaDecoderInstance* decoder, uint32_t skip, uint
   templ.data = m_videoRing.Write();
   templ.capacity = kVideoReserve;
   m_decoderLock.Lock();
+  // Frames are passed over to keep up, never the recording's last one: a skip that ran past it would
+  // end the recording on a frame before it, and the end of a recording always shows its last picture.
+  const uint32_t count = decoder->GetFrameCount(), next = decoder->GetCurrentFrame();
+  if (count > next) skip = std::min(skip, count - 1 - next);
   MediaFrame* read = decoder->ReadVideoInto(&templ, skip);
   m_decoderLock.Unlock();
   if (!read) {

@@ -48,6 +48,10 @@ struct FakeRecording {
   uint32_t oversizedFrame = kNoLimit;  // this frame claims more bytes than its buffer holds
   uint32_t oversizedChunk = kNoLimit;  // this chunk claims more bytes than its buffer holds
 
+  // Called on the reading thread with each frame's number before the frame is handed back, so that a
+  // test can hold the reader at a frame of its choice (none: reads go on at once).
+  std::function<void(uint32_t)> beforeFrame;
+
   int64_t Duration() const { return durationNs >= 0 ? durationNs : (fps ? 1000000 / fps * 1000 : 0); }
   uint32_t Seconds() const { return fps ? (frames + fps - 1) / fps : 0; }
   uint32_t Chunks() const { return audio ? std::min(Seconds(), audioChunks) : 0; }
@@ -216,6 +220,7 @@ class FakeDecoder : public MediaDecoderInstance {
       return nullptr;
     }
     const uint32_t n = frame_++;
+    if (rec_.beforeFrame) rec_.beforeFrame(n);
     const uint32_t room = f->capacity;
     f->format = format_;
     f->size = n == rec_.oversizedFrame ? room + 1 : std::min(rec_.frameSize(n), room);

@@ -4,7 +4,9 @@
 // here depends on how fast the machine is: a frame is late only when the test makes it so.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/fakes/TestPlayer.h"
@@ -281,6 +283,46 @@ TEST_F(PlayThreadsTest, FramesArePacedAtEachSpeedAndLateOnesArePassedOver) {
       EXPECT_EQ(Values(player->EventsOf(kPlayerSpeed)), (std::vector<int64_t>{c.speed}));
     }
   }
+}
+
+TEST_F(PlayThreadsTest, ALateLoopPassesFramesOverButNeverTheRecordingsLast) {
+  // Each frame stays three periods on the clock, so every take after the first passes two frames over
+  // and asks the reader to pass as many over at the source. The reader is held before its second-last
+  // frame until the loop has shown the frame read before it: the frames the loop asked to be passed
+  // over then reach beyond the end of the recording.
+  constexpr uint32_t kFrames = 8;
+  TestPlayer* playing = nullptr;
+  uint32_t readBefore = 0;  // the reader thread's
+  FakeRecording r = Recording(1, kFrames);
+  r.beforeFrame = [&](uint32_t n) {
+    if (n + 2 < kFrames) {
+      readBefore = n;
+      return;
+    }
+    if (n + 2 > kFrames) return;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    for (;;) {
+      const auto shown = playing->ShownFrames();
+      if (!shown.empty() && shown.back().number >= readBefore) break;
+      if (std::chrono::steady_clock::now() > until) break;  // a hang, which the checks below report
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  };
+  Add("late", r);
+  auto player = Player(3 * kPeriodMs);
+  playing = player.get();
+  ASSERT_EQ(player->OpenSingle("late"), kOpenOk);
+  player->Clear();
+  ASSERT_EQ(player->Play(), 0);
+  ASSERT_TRUE(player->WaitForEnd());
+
+  const auto shown = player->ShownFrames();
+  ASSERT_GE(shown.size(), 3u);
+  EXPECT_LT(shown.size(), kFrames + 1) << "no frame was passed over";
+  // the last picture before the end is the recording's last frame; then the rewind's frame 0
+  EXPECT_EQ(shown[shown.size() - 2].number, kFrames - 1);
+  EXPECT_EQ(shown.back().number, 0u);
+  for (size_t i = 1; i + 1 < shown.size(); ++i) EXPECT_GT(shown[i].number, shown[i - 1].number);
 }
 
 TEST_F(PlayThreadsTest, BackAtNormalSpeedThePlayLoopReAlignsAtTheFrameShown) {
