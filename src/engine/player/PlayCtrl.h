@@ -142,10 +142,27 @@ class PlayCtrl : public TevThread<PlayCtrl>, public TevThread<int>, public TevTh
   uint32_t ReaderRun();
   void RequestPrefetch(bool wait);
   uint32_t PrefetchRun();
-  uint32_t ProcessBufferMode();
   void StartReader();
   void StopReader();
   void SwitchToNext(bool* firstAudio);
+
+  // the play loop (PlayCtrlPlayLoop.cpp): its state, and its steps in the order of one turn
+  struct PlayLoop;
+  enum class Turn { Again, Restart, NextRecording, Leave };
+  uint32_t ProcessBufferMode();
+  void RestartReading(PlayLoop& loop);
+  void BeginRecording(PlayLoop& loop);
+  Turn PlayTurn(PlayLoop& loop);
+  void HandleSeek(PlayLoop& loop);
+  bool HandleSpeedChange(PlayLoop& loop);
+  void TakeFromQueues(PlayLoop& loop);
+  bool SwitchAtBoundary(PlayLoop& loop);
+  void FeedSound(PlayLoop& loop);
+  void FeedOwnSound(PlayLoop& loop);
+  void FeedNextRecordingsSound(PlayLoop& loop);
+  void ShowDueFrame(PlayLoop& loop);
+  bool HandlePauseOrStop(PlayLoop& loop);
+  void FinishPlay();
   bool ReadAudioPacket(MediaDecoderInstance* decoder, uint16_t formatTag, uint32_t listIndex, MediaPacket* packet,
                        bool* ended);
   bool ReadVideoFrame(MediaDecoderInstance* decoder, uint32_t skip, uint32_t listIndex, MediaFrame* frame, bool* ended);

@@ -73,210 +73,268 @@ void PlayCtrl::SwitchToNext(bool* firstAudio) {
   *firstAudio = false;
 }
 
-uint32_t PlayCtrl::ProcessBufferMode() {
-  int s = m_nSpeedIndex.load();
-  double f = SpeedFactor(s);
+// What the play loop keeps from turn to turn.
+struct PlayCtrl::PlayLoop {
+  explicit PlayLoop(int speedIndex) : speed(speedIndex), f(SpeedFactor(speedIndex)) {}
+
+  int speed;  // the speed index the loop paces at
+  double f;   // its factor
   MediaFrame last{};  // the last frame taken from the queue; its number is "the last frame number"
   MediaPacket packetSlot{};
   MediaFrame* pendingFrame = nullptr;
   MediaPacket* pendingPacket = nullptr;
-  uint32_t drop = 0;
+  uint32_t drop = 0;  // the frames the next queue take passes over
   bool noVideo = false, audioWait = false, firstAudio = false;
-  int64_t origin = 0;
-  bool anchored = false;  // origin belongs to the frames now coming
+  int64_t origin = 0;       // the clock time of time stamp 0 on the stretched clock
+  bool anchored = false;    // origin belongs to the frames now coming
   int64_t soundEndsMs = 0;  // when the sound handed on runs out (clock ms); 0: not known
+  // the recording shown, and its pacing
+  MediaDecoderInstance* decoder = nullptr;
+  int64_t duration = 0, durationMs = 0;  // one frame
+  uint32_t frameCount = 0, fps = 0;
+};
 
+// The play loop, one named step after the other in the order the player's design gives them: the
+// loop (re)starts the reader, a recording comes up, and each turn handles a seek, a speed change,
+// takes from the queues, switches at a recording's boundary, feeds the sound, shows the frame that is
+// due and sees whether to pause or stop.
+uint32_t PlayCtrl::ProcessBufferMode() {
+  PlayLoop loop(m_nSpeedIndex.load());
   KRB_TRACE("ProcessBufferMode() Start , file index %d .. \n", static_cast<int>(m_nCurIndex.load()));
   OnNotify(kPlayerStarted, nullptr);
-  last.frameNumber = 0;
+  loop.last.frameNumber = 0;
   m_bSwitched.store(0);
 
-  bool restart = true;
-  bool leave = false;
-  while (!leave) {
-    if (restart) {
-      StartReader();
-      PlaySleep(kQueueFillMs);
-      pendingPacket = nullptr;
-      drop = 0;
-      pendingFrame = PopVideoFrame(&last, 0);
-      soundEndsMs = 0;  // a seek or speed change stops the sound
-      restart = false;
-    }
+  Turn turn = Turn::Restart;
+  while (turn != Turn::Leave) {
+    if (turn == Turn::Restart) RestartReading(loop);
+    BeginRecording(loop);
+    do {
+      turn = PlayTurn(loop);
+    } while (turn == Turn::Again);
+  }
+  FinishPlay();
+  return 0;
+}
 
-    // a recording comes up: its pacing, and its first frame shown at once with the clock anchored to it
-    MediaDecoderInstance* decoder = m_pPlayDec.load();
-    const int64_t duration = decoder->GetDuration();
-    const int64_t durationMs = duration / kNsPerMs;
-    const uint32_t frameCount = decoder->GetFrameCount();
-    const uint32_t fps = decoder->GetFps();
-    noVideo = false;
-    drop = 0;
-    anchored = false;
-    if (pendingFrame) {
-      OnVideoFrame(pendingFrame);
-      origin = GetTickCountNs() - Stretch(pendingFrame->timestamp, f);
-      anchored = true;
-      pendingFrame = nullptr;
-    }
+PlayCtrl::Turn PlayCtrl::PlayTurn(PlayLoop& loop) {
+  if (m_nReaderState.load() != kReaderReading) return Turn::Leave;
+  if (m_bSeekPending.load()) {
+    HandleSeek(loop);
+    return Turn::Restart;
+  }
+  if (m_bSpeedChanged.load() && HandleSpeedChange(loop)) return Turn::Restart;
+  TakeFromQueues(loop);
+  if (SwitchAtBoundary(loop)) return Turn::NextRecording;
+  if (loop.pendingPacket) FeedSound(loop);
+  ShowDueFrame(loop);
+  return HandlePauseOrStop(loop) ? Turn::Leave : Turn::Again;
+}
 
-    bool nextRecording = false;
-    while (!nextRecording && !restart) {
-      if (m_nReaderState.load() != kReaderReading) {
-        leave = true;
-        break;
-      }
+// The restart point: the reader reads again from where the play decoder stands, and the loop takes
+// the first frame once the reader has had time to queue some.
+void PlayCtrl::RestartReading(PlayLoop& loop) {
+  StartReader();
+  PlaySleep(kQueueFillMs);
+  loop.pendingPacket = nullptr;
+  loop.drop = 0;
+  loop.pendingFrame = PopVideoFrame(&loop.last, 0);
+  loop.soundEndsMs = 0;  // a seek or speed change stops the sound
+}
 
-      if (m_bSeekPending.load()) {
-        KRB_TRACE("PlayCtrl::ProcessBufferMode() Seek to %d \n", static_cast<int>(m_nSeekFrame.load()));
-        StopReader();
-        int32_t reached = decoder->SeekVideoSync(m_nSeekFrame.load());
-        if (reached < 0) reached = static_cast<int32_t>(decoder->GetCurrentFrame());  // reading goes on from there
-        uint32_t position = static_cast<uint32_t>(reached);
-        m_nSeekFrame.store(position);
-        OnNotify(kPlayerPosition, &position);
-        m_bSeekPending.store(0);
-        restart = true;
-        break;
-      }
+// A recording comes up: its pacing, and its first frame shown at once with the clock anchored to it.
+void PlayCtrl::BeginRecording(PlayLoop& loop) {
+  loop.decoder = m_pPlayDec.load();
+  loop.duration = loop.decoder->GetDuration();
+  loop.durationMs = loop.duration / kNsPerMs;
+  loop.frameCount = loop.decoder->GetFrameCount();
+  loop.fps = loop.decoder->GetFps();
+  loop.noVideo = false;
+  loop.drop = 0;
+  loop.anchored = false;
+  if (loop.pendingFrame) {
+    OnVideoFrame(loop.pendingFrame);
+    loop.origin = GetTickCountNs() - Stretch(loop.pendingFrame->timestamp, loop.f);
+    loop.anchored = true;
+    loop.pendingFrame = nullptr;
+  }
+}
 
-      if (m_bSpeedChanged.load()) {
-        m_bSpeedChanged.store(0);
-        s = m_nSpeedIndex.load();
-        f = SpeedFactor(s);
-        pendingFrame = PopVideoFrame(&last, drop);  // a frame still pending is given up
-        origin = GetTickCountNs() - Stretch(last.timestamp, f);
-        m_nSeekFrame.store(last.frameNumber);
-        int32_t speed = s;
-        OnNotify(kPlayerSpeed, &speed);
-        if (s == kSpeedNormal) {
-          // back at normal speed the sound leads again: re-align it at the frame shown
-          StopReader();
-          const int32_t reached = decoder->SeekVideoSync(last.frameNumber);
-          m_nSeekFrame.store(reached < 0 ? decoder->GetCurrentFrame() : static_cast<uint32_t>(reached));
-          restart = true;
-          break;
+// The reader stops, the play decoder goes to the seek frame (or, when it cannot, reading goes on from
+// where it stands), the frame reached is announced and the loop restarts there.
+void PlayCtrl::HandleSeek(PlayLoop& loop) {
+  KRB_TRACE("PlayCtrl::ProcessBufferMode() Seek to %d \n", static_cast<int>(m_nSeekFrame.load()));
+  StopReader();
+  int32_t reached = loop.decoder->SeekVideoSync(m_nSeekFrame.load());
+  if (reached < 0) reached = static_cast<int32_t>(loop.decoder->GetCurrentFrame());
+  uint32_t position = static_cast<uint32_t>(reached);
+  m_nSeekFrame.store(position);
+  OnNotify(kPlayerPosition, &position);
+  m_bSeekPending.store(0);
+}
+
+// The new speed paces from the frame just taken; a frame still pending is given up. True when the loop
+// restarts: back at normal speed the sound leads again, so the reader re-aligns at the frame shown.
+bool PlayCtrl::HandleSpeedChange(PlayLoop& loop) {
+  m_bSpeedChanged.store(0);
+  loop.speed = m_nSpeedIndex.load();
+  loop.f = SpeedFactor(loop.speed);
+  loop.pendingFrame = PopVideoFrame(&loop.last, loop.drop);
+  loop.origin = GetTickCountNs() - Stretch(loop.last.timestamp, loop.f);
+  m_nSeekFrame.store(loop.last.frameNumber);
+  int32_t speed = loop.speed;
+  OnNotify(kPlayerSpeed, &speed);
+  if (loop.speed != kSpeedNormal) return false;
+  StopReader();
+  const int32_t reached = loop.decoder->SeekVideoSync(loop.last.frameNumber);
+  m_nSeekFrame.store(reached < 0 ? loop.decoder->GetCurrentFrame() : static_cast<uint32_t>(reached));
+  return true;
+}
+
+void PlayCtrl::TakeFromQueues(PlayLoop& loop) {
+  if (!loop.pendingPacket) loop.pendingPacket = PopAudioPacket(&loop.packetSlot);
+  if (!loop.pendingFrame) loop.pendingFrame = PopVideoFrame(&loop.last, loop.drop);
+  if (!loop.pendingPacket && !loop.pendingFrame) PlaySleep(0);
+  if (loop.pendingFrame && !loop.anchored) {
+    // no frame had come when the loop (re)started: the first one that comes anchors the clock
+    loop.origin = GetTickCountNs() - Stretch(loop.pendingFrame->timestamp, loop.f);
+    loop.anchored = true;
+  }
+}
+
+// Frame 0 coming up: from the recording the reader has moved to, the loop switches to it (true);
+// of the recording shown, the clock starts again from it.
+bool PlayCtrl::SwitchAtBoundary(PlayLoop& loop) {
+  if (!loop.pendingFrame || loop.pendingFrame->frameNumber != 0 || m_bSwitched.load()) return false;
+  if (m_pReadDec.load() != m_pPlayDec.load()) {
+    SwitchToNext(&loop.firstAudio);
+    return true;
+  }
+  loop.origin = GetTickCountNs() - Stretch(loop.pendingFrame->timestamp, loop.f);
+  return false;
+}
+
+void PlayCtrl::FeedSound(PlayLoop& loop) {
+  if (loop.pendingPacket->codec == loop.last.codec)
+    FeedOwnSound(loop);
+  else if (!loop.firstAudio)
+    FeedNextRecordingsSound(loop);
+}
+
+// The recording's own sound: handed on when due, and at normal speed the master clock: the output's
+// queued time moves the clock, and a drift beyond the limit re-seeks at the frame shown.
+void PlayCtrl::FeedOwnSound(PlayLoop& loop) {
+  MediaPacket* packet = loop.pendingPacket;
+  const int64_t elapsed = GetTickCountNs() - loop.origin;
+  const int64_t due = Stretch(packet->timestamp, loop.f);
+  const bool normal = loop.speed == kSpeedNormal;
+  const int64_t ahead = due - elapsed;
+  const int64_t lead = AudioLeadMs(ahead, loop.f);
+  bool refused = false;
+  if (AudioTooFarAhead(ahead, loop.f)) {
+    // more than f x 2.5 s ahead: it waits
+  } else if (loop.audioWait && static_cast<double>(elapsed) * loop.f < static_cast<double>(due)) {
+    refused = true;
+  } else {
+    if (!normal) packet->data = nullptr;
+    uint32_t queued = 0;
+    const int r = OnAudioFrame(packet, &queued);
+    if (r == 0) {
+      if (normal) {
+        // where the sound handed on runs out, on the clock: each packet is a second of it
+        loop.soundEndsMs = GetTickCountNs() / kNsPerMs + queued + kAudioPacketMs;
+        const int32_t drift = AudioDriftMs(queued, lead);
+        loop.origin += static_cast<int64_t>(drift) * kNsPerMs;
+        if (DriftNeedsSeek(drift)) {
+          m_nSeekFrame.store(loop.last.frameNumber);
+          m_bSeekPending.store(1);
+          KRB_TRACE("Audio drift ~~~~~~~~ %d , latency %d , a_delay %d , sync a/v \n", drift,
+                    static_cast<int>(queued), static_cast<int>(lead));
         }
       }
-
-      if (!pendingPacket) pendingPacket = PopAudioPacket(&packetSlot);
-      if (!pendingFrame) pendingFrame = PopVideoFrame(&last, drop);
-      if (!pendingPacket && !pendingFrame) PlaySleep(0);
-      if (pendingFrame && !anchored) {
-        // no frame had come when the loop (re)started: the first one that comes anchors the clock
-        origin = GetTickCountNs() - Stretch(pendingFrame->timestamp, f);
-        anchored = true;
-      }
-
-      if (pendingFrame && pendingFrame->frameNumber == 0 && !m_bSwitched.load()) {
-        if (m_pReadDec.load() != m_pPlayDec.load()) {
-          SwitchToNext(&firstAudio);
-          nextRecording = true;
-          break;
-        }
-        origin = GetTickCountNs() - Stretch(pendingFrame->timestamp, f);
-      }
-
-      if (pendingPacket) {
-        const int64_t elapsed = GetTickCountNs() - origin;
-        const int64_t due = Stretch(pendingPacket->timestamp, f);
-        const bool normal = s == kSpeedNormal;
-        if (pendingPacket->codec == last.codec) {
-          const int64_t ahead = due - elapsed;
-          const int64_t lead = AudioLeadMs(ahead, f);
-          bool refused = false;
-          if (AudioTooFarAhead(ahead, f)) {
-            // more than f x 2.5 s ahead: it waits
-          } else if (audioWait && static_cast<double>(elapsed) * f < static_cast<double>(due)) {
-            refused = true;
-          } else {
-            if (!normal) pendingPacket->data = nullptr;
-            uint32_t queued = 0;
-            const int r = OnAudioFrame(pendingPacket, &queued);
-            if (r == 0) {
-              if (normal) {
-                // where the sound handed on runs out, on the clock: each packet is a second of it
-                soundEndsMs = GetTickCountNs() / kNsPerMs + queued + kAudioPacketMs;
-                const int32_t drift = AudioDriftMs(queued, lead);
-                origin += static_cast<int64_t>(drift) * kNsPerMs;
-                if (DriftNeedsSeek(drift)) {
-                  m_nSeekFrame.store(last.frameNumber);
-                  m_bSeekPending.store(1);
-                  KRB_TRACE("Audio drift ~~~~~~~~ %d , latency %d , a_delay %d , sync a/v \n", drift,
-                            static_cast<int>(queued), static_cast<int>(lead));
-                }
-              }
-              pendingPacket = nullptr;
-              audioWait = false;
-            } else if (r == -1) {
-              refused = true;
-            }
-          }
-          if (refused) {
-            // late ones are dropped; others are offered again once they are due
-            if (static_cast<double>(elapsed) * f > static_cast<double>(due)) pendingPacket = nullptr;
-            audioWait = true;
-          }
-        } else if (!firstAudio) {
-          // The next recording's sound arrives before its pictures. It follows the current sound at
-          // once only when that sound lasts to within the margin of the pictures left; otherwise it
-          // waits and is handed on once, as the current recording's, after the switch.
-          const int64_t leftMs = static_cast<int64_t>(frameCount - last.frameNumber) * duration / kNsPerMs;
-          const int64_t nowMs = GetTickCountNs() / kNsPerMs;
-          const int64_t soundLeftMs = soundEndsMs > nowMs ? soundEndsMs - nowMs : 0;
-          if (!normal || soundLeftMs > leftMs - kFirstAudioMarginMs) {
-            if (!normal) pendingPacket->data = nullptr;
-            uint32_t queued = 0;
-            if (OnAudioFrame(pendingPacket, &queued) == 0) {
-              KRB_TRACE("MyAudio first audio ok, latency %d ,video time left %d , tf %d , vf %d \n",
-                        static_cast<int>(queued), static_cast<int>(leftMs), static_cast<int>(frameCount),
-                        static_cast<int>(last.frameNumber));
-              pendingPacket = nullptr;
-              firstAudio = true;
-            }
-          } else {
-            KRB_TRACE("MyAudio first audio wait, latency %d ,video time left %d , tf %d , vf %d \n",
-                      static_cast<int>(soundLeftMs), static_cast<int>(leftMs), static_cast<int>(frameCount),
-                      static_cast<int>(last.frameNumber));
-            firstAudio = true;
-          }
-        }
-      }
-
-      const int64_t elapsed = GetTickCountNs() - origin;
-      if (pendingFrame) {
-        const int64_t wait = Stretch(pendingFrame->timestamp, f) - elapsed;
-        drop = LateFrames(wait, duration, f);
-        if (drop > 0) {
-          if (noVideo && pendingFrame->frameNumber >= 2 && drop > static_cast<double>(fps / 2) / f) {
-            // frames came late after a turn without any: re-align rather than race through them
-            m_nSeekFrame.store(last.frameNumber);
-            m_bSeekPending.store(1);
-            KRB_TRACE("PlayCtrl::ProcessBufferMode - drop == %d after No Video Sync \n", static_cast<int>(drop));
-          }
-          drop = std::min(drop, DropLimit(f));
-        }
-        noVideo = false;
-        const int64_t waitMs = wait / kNsPerMs;
-        if (waitMs > 1) PlaySleep(static_cast<uint32_t>(waitMs / 2));
-        if (OnVideoFrame(pendingFrame) == 0) pendingFrame = nullptr;
-      } else {
-        KRB_TRACE("PlayCtrl::ProcessBufferMode - @@@@@@@@@@@@@ No Video DATA @@@@@@@@@@@@@ \n");
-        PlaySleep(static_cast<uint32_t>(static_cast<double>(durationMs) * f));
-        noVideo = true;
-      }
-
-      if (PlayThread::StopRequested() || m_nState.load() != kPlaying) {
-        if (m_nState.load() == kPaused) {
-          StopReader();
-          decoder->SeekVideo(last.frameNumber + 1, 0);  // Play goes on after the frame shown
-        }
-        leave = true;
-        break;
-      }
+      loop.pendingPacket = nullptr;
+      loop.audioWait = false;
+    } else if (r == -1) {
+      refused = true;
     }
   }
+  if (refused) {
+    // late ones are dropped; others are offered again once they are due
+    if (static_cast<double>(elapsed) * loop.f > static_cast<double>(due)) loop.pendingPacket = nullptr;
+    loop.audioWait = true;
+  }
+}
 
+// The next recording's sound arrives before its pictures. It follows the current sound at once only
+// when that sound lasts to within the margin of the pictures left; otherwise it waits and is handed on
+// once, as the current recording's, after the switch.
+void PlayCtrl::FeedNextRecordingsSound(PlayLoop& loop) {
+  MediaPacket* packet = loop.pendingPacket;
+  const bool normal = loop.speed == kSpeedNormal;
+  const int64_t leftMs =
+      static_cast<int64_t>(loop.frameCount - loop.last.frameNumber) * loop.duration / kNsPerMs;
+  const int64_t nowMs = GetTickCountNs() / kNsPerMs;
+  const int64_t soundLeftMs = loop.soundEndsMs > nowMs ? loop.soundEndsMs - nowMs : 0;
+  if (!normal || soundLeftMs > leftMs - kFirstAudioMarginMs) {
+    if (!normal) packet->data = nullptr;
+    uint32_t queued = 0;
+    if (OnAudioFrame(packet, &queued) == 0) {
+      KRB_TRACE("MyAudio first audio ok, latency %d ,video time left %d , tf %d , vf %d \n",
+                static_cast<int>(queued), static_cast<int>(leftMs), static_cast<int>(loop.frameCount),
+                static_cast<int>(loop.last.frameNumber));
+      loop.pendingPacket = nullptr;
+      loop.firstAudio = true;
+    }
+  } else {
+    KRB_TRACE("MyAudio first audio wait, latency %d ,video time left %d , tf %d , vf %d \n",
+              static_cast<int>(soundLeftMs), static_cast<int>(leftMs), static_cast<int>(loop.frameCount),
+              static_cast<int>(loop.last.frameNumber));
+    loop.firstAudio = true;
+  }
+}
+
+// The pending frame is shown when it is due (the loop sleeps half the time until then and looks
+// again); a late one makes the next queue take pass over the frames it is late by, up to the limit.
+// Without a frame the loop waits one frame period.
+void PlayCtrl::ShowDueFrame(PlayLoop& loop) {
+  const int64_t elapsed = GetTickCountNs() - loop.origin;
+  if (!loop.pendingFrame) {
+    KRB_TRACE("PlayCtrl::ProcessBufferMode - @@@@@@@@@@@@@ No Video DATA @@@@@@@@@@@@@ \n");
+    PlaySleep(static_cast<uint32_t>(static_cast<double>(loop.durationMs) * loop.f));
+    loop.noVideo = true;
+    return;
+  }
+  const int64_t wait = Stretch(loop.pendingFrame->timestamp, loop.f) - elapsed;
+  loop.drop = LateFrames(wait, loop.duration, loop.f);
+  if (loop.drop > 0) {
+    if (loop.noVideo && loop.pendingFrame->frameNumber >= 2 &&
+        loop.drop > static_cast<double>(loop.fps / 2) / loop.f) {
+      // frames came late after a turn without any: re-align rather than race through them
+      m_nSeekFrame.store(loop.last.frameNumber);
+      m_bSeekPending.store(1);
+      KRB_TRACE("PlayCtrl::ProcessBufferMode - drop == %d after No Video Sync \n", static_cast<int>(loop.drop));
+    }
+    loop.drop = std::min(loop.drop, DropLimit(loop.f));
+  }
+  loop.noVideo = false;
+  const int64_t waitMs = wait / kNsPerMs;
+  if (waitMs > 1) PlaySleep(static_cast<uint32_t>(waitMs / 2));
+  if (OnVideoFrame(loop.pendingFrame) == 0) loop.pendingFrame = nullptr;
+}
+
+// True when the loop ends here: told to stop, or no longer playing. A pause leaves the play decoder
+// after the frame shown, where Play goes on.
+bool PlayCtrl::HandlePauseOrStop(PlayLoop& loop) {
+  if (!PlayThread::StopRequested() && m_nState.load() == kPlaying) return false;
+  if (m_nState.load() == kPaused) {
+    StopReader();
+    loop.decoder->SeekVideo(loop.last.frameNumber + 1, 0);
+  }
+  return true;
+}
+
+// The loop has ended: the reader is stopped, and the state tells which end it was.
+void PlayCtrl::FinishPlay() {
   if (ReaderThread::IsAlive() || m_nReaderState.load() != kReaderNotStarted) StopReader();
   m_nReaderState.store(kReaderNotStarted);
 
@@ -294,5 +352,4 @@ uint32_t PlayCtrl::ProcessBufferMode() {
     Rewind();
     KRB_TRACE("PlayCtrl::ProcessBufferMode STOP \n");
   }
-  return 0;
 }
