@@ -139,12 +139,29 @@ class PlayCtrl : public TevThread<PlayCtrl>, public TevThread<int>, public TevTh
   bool QueuesEmpty() const { return m_nVideoCount.load() == 0 && m_nAudioCount.load() == 0; }
 
   // threads
-  uint32_t ReaderRun();
   void RequestPrefetch(bool wait);
   uint32_t PrefetchRun();
   void StartReader();
   void StopReader();
   void SwitchToNext(bool* firstAudio);
+
+  // the reader thread (PlayCtrlReader.cpp): its state, and its steps in the order of one turn
+  struct ReaderLoop;
+  uint32_t ReaderRun();
+  bool ReaderTurn(ReaderLoop& loop);
+  void BeginReading(ReaderLoop& loop);
+  void FollowSpeedChange(ReaderLoop& loop);
+  void ReadIntoRings(ReaderLoop& loop);
+  void QueueWaitingPacket(ReaderLoop& loop);
+  void MeasureReadRate(ReaderLoop& loop);
+  void QueueWaitingFrame(ReaderLoop& loop);
+  void ReportReading(ReaderLoop& loop);
+  void PlanSkips(ReaderLoop& loop);
+  bool MoveToNextRecording(ReaderLoop& loop);
+  bool WaitForSwitch(ReaderLoop& loop);
+  bool TakePrefetched(ReaderLoop& loop);
+  bool PassOverFailedEntry();
+  void FinishReading();
 
   // the play loop (PlayCtrlPlayLoop.cpp): its state, and its steps in the order of one turn
   struct PlayLoop;
