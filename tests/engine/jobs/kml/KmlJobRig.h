@@ -79,4 +79,15 @@ class KmlJobRig {
   PZCtrl ctrl;
 };
 
+// The job's last message: the KML failure naming the document.
+inline void ExpectNotWritten(KmlJobRig& rig, const std::string& path) {
+  const std::vector<platform::Message> messages = rig.window.Messages();
+  ASSERT_FALSE(messages.empty());
+  EXPECT_EQ(messages.back().id, WM_JOB_FAILED);
+  EXPECT_EQ(messages.back().lParam, kJobKmlNotWritten);
+  const std::string* named = messages.back().Payload<std::string>();
+  ASSERT_NE(named, nullptr);
+  EXPECT_EQ(*named, path);
+}
+
 }  // namespace kml_test

@@ -155,17 +155,6 @@ TEST_F(GpsLogTest, ADayThatComesBackReplacesItsDocument) {
   EXPECT_EQ(Points("20240116"), std::vector<std::string>{kNorthEast});
 }
 
-// The job's last message: the KML failure naming the document.
-void ExpectNotWritten(kml_test::KmlJobRig& rig, const std::string& path) {
-  const std::vector<platform::Message> messages = rig.window.Messages();
-  ASSERT_FALSE(messages.empty());
-  EXPECT_EQ(messages.back().id, WM_JOB_FAILED);
-  EXPECT_EQ(messages.back().lParam, kJobKmlNotWritten);
-  const std::string* named = messages.back().Payload<std::string>();
-  ASSERT_NE(named, nullptr);
-  EXPECT_EQ(*named, path);
-}
-
 // A document that cannot be created, or that the disk cuts short, is removed and passed over; the days
 // written whole stay, and the job reports the first document it could not write in place of its end.
 TEST_F(GpsLogTest, ADocumentNotWrittenWholeIsRemovedAndReported) {

@@ -64,17 +64,6 @@ TEST_F(KmlByGroupTest, TheGroupNameFromThePathFieldIsEscaped) {
 
 const std::vector<uint32_t> kTwoGroupsOneNotWritten = {WM_JOB_PROGRESS, WM_JOB_PROGRESS, WM_JOB_PROGRESS, WM_JOB_FAILED};
 
-// The job's last message: the KML failure naming the document.
-void ExpectNotWritten(kml_test::KmlJobRig& rig, const std::string& path) {
-  const std::vector<platform::Message> messages = rig.window.Messages();
-  ASSERT_FALSE(messages.empty());
-  EXPECT_EQ(messages.back().id, WM_JOB_FAILED);
-  EXPECT_EQ(messages.back().lParam, kJobKmlNotWritten);
-  const std::string* named = messages.back().Payload<std::string>();
-  ASSERT_NE(named, nullptr);
-  EXPECT_EQ(*named, path);
-}
-
 // A document that cannot be created is passed over: its group still costs its progress message and
 // the next group is written; the job then reports the failure, naming the document, in place of its
 // end.
