@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "CardPlayback.h"
 #include "PlaybackRig.h"
 #include "engine/jobs/CardChanges.h"
 #include "engine/jobs/FakeJobSource.h"
@@ -28,16 +29,6 @@ namespace {
 constexpr int kFps = 5;
 constexpr uint32_t kPeriodMs = 1000 / kFps;
 
-fixtures::CardRecordingSpec Recording(uint8_t minute, int seconds) {
-  fixtures::CardRecordingSpec r;
-  r.width = 160;
-  r.height = 120;
-  r.fps = kFps;
-  r.seconds = seconds;
-  r.date[4] = minute;
-  return r;
-}
-
 class CardRemovalTest : public ::testing::Test {
  protected:
   CardRemovalTest() { QDiskSystem::SetWatchTick(std::chrono::milliseconds(1)); }
@@ -50,12 +41,6 @@ class CardRemovalTest : public ::testing::Test {
     spec.recordings = recordings;
     layout = fixtures::BuildCardImage(image, spec);
     cards = std::make_unique<fixtures::ScopedCardImages>(std::vector<std::string>{image});
-  }
-  void OpenCardAndList(int expected) {
-    ASSERT_EQ(PZ_SetSourcePath(r.ctrl, "car2://0"), 1u);
-    PZ_SetSourceType(r.player, 2);
-    ASSERT_EQ(PZ_OpenCard("D:", ""), 0);
-    ASSERT_EQ(PZ_LoadFileList(r.player, nullptr), expected);
   }
   // Waits a good many more watch ticks: a second report would have come by then.
   size_t RemovalsAfterAWhile() {
@@ -79,8 +64,8 @@ class CardRemovalTest : public ::testing::Test {
 // shown, then playback ends, the last position the window learns being the last frame shown (the
 // rewind cannot read frame 0 from a card that is gone, so it does not claim it).
 TEST_F(CardRemovalTest, PlaybackEndsOnTheLastFrameShownAndTheWatchReportsOnce) {
-  Card({Recording(30, 70)});
-  OpenCardAndList(1);
+  Card({rig::SmallRecording(kFps, 70, 30)});
+  rig::OpenCardAndList(r, 1);
   ASSERT_EQ(PZ_PlayIndex(r.player, 0), 0);
   r.first.HoldAt(r.first.RepaintRequests() + 3);
   EXPECT_FALSE(PZ_Play(r.player));
@@ -109,10 +94,10 @@ TEST_F(CardRemovalTest, PlaybackEndsOnTheLastFrameShownAndTheWatchReportsOnce) {
 // (WM_JOB_FAILED -9, which asks the user to check the card) after its end message.
 TEST_F(CardRemovalTest, ADeleteEndsWithItsFailureReported) {
   std::vector<fixtures::CardRecordingSpec> recordings;
-  for (int i = 0; i < 3; ++i) recordings.push_back(Recording(static_cast<uint8_t>(30 + i), 1));
+  for (int i = 0; i < 3; ++i) recordings.push_back(rig::SmallRecording(kFps, 1, static_cast<uint8_t>(30 + i)));
   Card(recordings);
   for (int slot = 0; slot < 3; ++slot) fixtures::SetLockWord(image, layout, slot, fixtures::kLockManual);
-  OpenCardAndList(3);
+  rig::OpenCardAndList(r, 3);
   PZ_SetCardVolumePath(r.ctrl, platform::VolumePathOf('D'));
   const std::string before = dir.File("before.img");
   fixtures::CopyCardImage(image, before);
@@ -143,7 +128,7 @@ TEST_F(CardRemovalTest, ADeleteEndsWithItsFailureReported) {
 TEST_F(CardRemovalTest, ASaveLeavesNoFileThatPassesForWhole) {
   platform::ScopedTimeZone zone{"UTC0"};
   Card({savetest::Recording(640, 480, 2), savetest::Recording(640, 480, 20)});
-  OpenCardAndList(2);
+  rig::OpenCardAndList(r, 2);
   r.window.SetHandler([this](const platform::Message& m) -> intptr_t {
     if (m.id == WM_JOB_PROGRESS) platform::faults::Vanish(image);
     return 0;

@@ -3,6 +3,7 @@
 
 #include <memory>
 
+#include "CardPlayback.h"
 #include "PlaybackRig.h"
 #include "fixtures/CardImageBuilder.h"
 #include "fixtures/SparseImage.h"
@@ -21,30 +22,13 @@ namespace {
 constexpr int kFps = 5, kSeconds = 2, kFrames = kFps * kSeconds;
 constexpr uint32_t kPeriodMs = 1000 / kFps;
 
-fixtures::CardRecordingSpec Recording(uint8_t minute) {
-  fixtures::CardRecordingSpec r;
-  r.width = 160;
-  r.height = 120;
-  r.fps = kFps;
-  r.seconds = kSeconds;
-  r.date[4] = minute;
-  return r;
-}
-
 class PZPlaybackTest : public ::testing::Test {
  protected:
   void Card(int recordings) {
     fixtures::CardImageSpec spec;
-    for (int i = 0; i < recordings; ++i) spec.recordings.push_back(Recording(static_cast<uint8_t>(30 + i)));
+    for (int i = 0; i < recordings; ++i) spec.recordings.push_back(rig::SmallRecording(kFps, kSeconds, static_cast<uint8_t>(30 + i)));
     fixtures::BuildCardImage(image, spec);
     cards = std::make_unique<fixtures::ScopedCardImages>(std::vector<std::string>{image});
-  }
-  // The windows' card source: the address, the source type, the card, the list.
-  void OpenCardAndList(int expected) {
-    ASSERT_EQ(PZ_SetSourcePath(r.ctrl, "car2://0"), 1u);
-    PZ_SetSourceType(r.player, 2);
-    ASSERT_EQ(PZ_OpenCard("D:", ""), 0);
-    ASSERT_EQ(PZ_LoadFileList(r.player, nullptr), expected);
   }
 
   fixtures::TempDir dir;
@@ -57,7 +41,7 @@ class PZPlaybackTest : public ::testing::Test {
 
 TEST_F(PZPlaybackTest, TheFirstRecordingPlaysToItsEndWithEveryFrameInOrder) {
   Card(1);
-  OpenCardAndList(1);
+  rig::OpenCardAndList(r, 1);
   int status = -1;
   const PZFileInfo* info = PZ_GetFirstFileInfo(r.player, &status);
   ASSERT_NE(info, nullptr);
@@ -90,7 +74,7 @@ TEST_F(PZPlaybackTest, TheFirstRecordingPlaysToItsEndWithEveryFrameInOrder) {
 
 TEST_F(PZPlaybackTest, PlaybackCarriesOnIntoTheNextRecordingWithoutAGap) {
   Card(2);
-  OpenCardAndList(2);
+  rig::OpenCardAndList(r, 2);
   ASSERT_EQ(PZ_PlayIndex(r.player, 0), 0);
   EXPECT_FALSE(PZ_Play(r.player));
   ASSERT_TRUE(r.WaitForEnd());
@@ -111,7 +95,7 @@ TEST_F(PZPlaybackTest, PlaybackCarriesOnIntoTheNextRecordingWithoutAGap) {
 
 TEST_F(PZPlaybackTest, NextPreviousSeekPauseAndStop) {
   Card(2);
-  OpenCardAndList(2);
+  rig::OpenCardAndList(r, 2);
   ASSERT_EQ(PZ_PlayIndex(r.player, 1), 0);
   ASSERT_EQ(PZ_PlayIndex(r.player, 0), 0);
   EXPECT_EQ(PZ_PlayIndex(r.player, 2), -1);
@@ -151,7 +135,7 @@ TEST_F(PZPlaybackTest, NextPreviousSeekPauseAndStop) {
 TEST_F(PZPlaybackTest, APulledCardIsReportedAndPlaybackStopsCleanly) {
   Card(1);
   QDiskSystem::SetWatchTick(std::chrono::milliseconds(1));
-  OpenCardAndList(1);
+  rig::OpenCardAndList(r, 1);
   ASSERT_EQ(PZ_PlayIndex(r.player, 0), 0);
   r.first.HoldAt(r.first.RepaintRequests() + 3);
   EXPECT_FALSE(PZ_Play(r.player));
