@@ -178,20 +178,6 @@ class CaptionCheck {
   std::string window_;
 };
 
-// Runs step on the next modal dialog once it is shown.
-void WhenModal(std::function<void(QWidget*)> step) {
-  auto* poll = new QTimer();
-  poll->setInterval(10);
-  QObject::connect(poll, &QTimer::timeout, [poll, step] {
-    QWidget* modal = QApplication::activeModalWidget();
-    if (!modal || !modal->isVisible()) return;
-    poll->stop();
-    poll->deleteLater();
-    step(modal);
-  });
-  poll->start();
-}
-
 std::string Report(const std::vector<Cut>& cuts) {
   std::ostringstream out;
   for (const Cut& c : cuts)
@@ -262,7 +248,7 @@ TEST(CaptionsFit, EveryWindowInEveryTable) {
     {
       CaptionCheck check("about box");
       viewer::CAboutDlg about(&w);
-      WhenModal([&](QWidget* shown) {
+      JobSession::WhenModal([&](QWidget* shown) {
         check.Window(shown);
         static_cast<QDialog*>(shown)->reject();
       });
@@ -282,7 +268,7 @@ TEST(CaptionsFit, EveryWindowInEveryTable) {
     {
       CaptionCheck check("source dialog");
       viewer::CSourcegetDlg dialog(w.State(), w, &w);
-      WhenModal([&](QWidget* shown) {
+      JobSession::WhenModal([&](QWidget* shown) {
         check.Window(shown);
         static_cast<QDialog*>(shown)->reject();
       });
