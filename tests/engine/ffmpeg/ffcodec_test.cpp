@@ -196,6 +196,24 @@ constexpr int kZigzag[64] = {0,  1,  8,  16, 9,  2,  3,  10, 17, 24, 32, 25, 18,
                              35, 42, 49, 56, 57, 50, 43, 36, 29, 22, 15, 23, 30, 37, 44, 51,
                              58, 59, 52, 45, 38, 31, 39, 46, 53, 60, 61, 54, 47, 55, 62, 63};
 
+// The picture scaled to the encoder's frame as the callers scale it, in a frame with buffers of its
+// own; nullptr when the buffers cannot be had.
+AVFrame* ScaledTo(const AVFrame* picture, const EncoderFrame& frame) {
+  AVFrame* scaled = av_frame_alloc();
+  scaled->format = AV_PIX_FMT_YUVJ422P;
+  scaled->width = frame.width;
+  scaled->height = frame.height;
+  if (av_frame_get_buffer(scaled, 0) != 0) {
+    av_frame_free(&scaled);
+    return nullptr;
+  }
+  SwsContext* sws = CreateScaler(picture->width, picture->height, AV_PIX_FMT_YUVJ422P, frame.width, frame.height,
+                                 AV_PIX_FMT_YUVJ422P, SWS_BICUBIC);
+  sws_scale(sws, picture->data, picture->linesize, 0, picture->height, scaled->data, scaled->linesize);
+  sws_freeContext(sws);
+  return scaled;
+}
+
 struct Encoded {
   std::vector<uint8_t> jpeg;
   int result = 0;
@@ -214,15 +232,9 @@ Encoded EncodeFor(EncoderUse use, std::vector<uint8_t> source, int bufferSize = 
   AVFrame* input = picture;
   AVFrame* doubled = nullptr;
   if (frame.height > picture->height) {
-    doubled = av_frame_alloc();
-    doubled->format = AV_PIX_FMT_YUVJ422P;
-    doubled->width = frame.width;
-    doubled->height = frame.height;
-    EXPECT_EQ(av_frame_get_buffer(doubled, 0), 0);
-    SwsContext* sws = CreateScaler(picture->width, picture->height, AV_PIX_FMT_YUVJ422P, frame.width, frame.height,
-                                   AV_PIX_FMT_YUVJ422P, SWS_BICUBIC);
-    sws_scale(sws, picture->data, picture->linesize, 0, picture->height, doubled->data, doubled->linesize);
-    sws_freeContext(sws);
+    doubled = ScaledTo(picture, frame);
+    EXPECT_NE(doubled, nullptr);
+    if (!doubled) return {};
     input = doubled;
   } else if (frame.width < picture->width) {
     input = d.codec.CropPicture(picture, 0, 0);
@@ -313,15 +325,8 @@ TEST(FFCodecTest, APictureWithBuffersOfItsOwnEncodesAsABareOneAndIsLeftToTheCall
   AVCodecContext* ctx = d.codec.InitEncoder(ft_mjpeg);
   ASSERT_TRUE(SetMJPEGEncoderSettings(ctx, frame));
   ASSERT_EQ(d.codec.OpenEncoder(), 0);
-  AVFrame* owned = av_frame_alloc();
-  owned->format = AV_PIX_FMT_YUVJ422P;
-  owned->width = frame.width;
-  owned->height = frame.height;
-  ASSERT_EQ(av_frame_get_buffer(owned, 0), 0);
-  SwsContext* sws = CreateScaler(picture->width, picture->height, AV_PIX_FMT_YUVJ422P, frame.width, frame.height,
-                                 AV_PIX_FMT_YUVJ422P, SWS_BICUBIC);
-  sws_scale(sws, picture->data, picture->linesize, 0, picture->height, owned->data, owned->linesize);
-  sws_freeContext(sws);
+  AVFrame* owned = ScaledTo(picture, frame);
+  ASSERT_NE(owned, nullptr);
   const std::vector<uint8_t> luma(owned->data[0], owned->data[0] + owned->linesize[0] * frame.height);
 
   AVFrame* bare = av_frame_alloc();
