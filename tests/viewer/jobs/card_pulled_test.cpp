@@ -85,6 +85,23 @@ bool Shown(const JobSession& s, const std::string& text) {
 // The card watch notices the card gone within a few of its probes.
 bool WatchReports(CDADADADlg& w) { return guitest::ProcessUntil([&] { return w.m_strCardDrive.empty(); }); }
 
+// Starts a job with start and pulls the card the given number of transfers in, its removal reported
+// before the job's end or left to the card watch; returns once the job's failure is shown.
+void PullUnderAJob(JobSession& s, CDADADADlg& w, const std::string& card, int transfers, void (CDADADADlg::*start)(),
+                   bool reportFirst) {
+  platform::faults::VanishAfter(card, transfers);
+  (w.*start)();
+  ASSERT_TRUE(w.m_bJobRunning);
+  if (reportFirst) {
+    // the job's end reaches the window only through its messages, which wait meanwhile
+    ASSERT_TRUE(Pulled(card));
+    w.OnCardRemoved();
+  }
+  ASSERT_TRUE(WatchReports(w));
+  // the job's failure is the last thing it tells the window
+  ASSERT_TRUE(guitest::ProcessUntil([&] { return Shown(s, kCheckTheCard); }));
+}
+
 }  // namespace
 
 TEST(CardPulled, WhileARecordingPlays) {
@@ -116,15 +133,8 @@ TEST(CardPulled, WhileADeleteRunsTheJobEndsWithItsFailureReported) {
     CDADADADlg& w = s.StartOn(card);
     JobSession::MakeCurrent(w, 1);
     JobSession::Tick(w, {0, 1});
-    platform::faults::VanishAfter(card, kDeleteTransfersBeforeThePull);
-    w.OnDeleteGroups();
-    ASSERT_TRUE(w.m_bJobRunning);
-    if (reportFirst) {
-      ASSERT_TRUE(Pulled(card));
-      w.OnCardRemoved();
-    }
-    ASSERT_TRUE(WatchReports(w));
-    ASSERT_TRUE(guitest::ProcessUntil([&] { return Shown(s, kCheckTheCard); }));
+    ASSERT_NO_FATAL_FAILURE(
+        PullUnderAJob(s, w, card, kDeleteTransfersBeforeThePull, &CDADADADlg::OnDeleteGroups, reportFirst));
     ExpectClosedAndUsable(w);
     EXPECT_EQ(s.boxes.back(), kCheckTheCard);
     ExpectReopens(w);
@@ -143,17 +153,8 @@ TEST(CardPulled, WhileASaveRuns) {
     const std::string card = s.MakeGroupedCard("card.img", {5, 5});
     CDADADADlg& w = s.StartOn(card);
     JobSession::Tick(w, {0, 1});
-    platform::faults::VanishAfter(card, kTransfersBeforeThePull);
-    w.OnBnClickedSave();
-    ASSERT_TRUE(w.m_bJobRunning);
-    if (reportFirst) {
-      // the job's end reaches the window only through its messages, which wait meanwhile
-      ASSERT_TRUE(Pulled(card));
-      w.OnCardRemoved();
-    }
-    ASSERT_TRUE(WatchReports(w));
-    // the job's failure is the last thing it tells the window
-    ASSERT_TRUE(guitest::ProcessUntil([&] { return Shown(s, kCheckTheCard); }));
+    ASSERT_NO_FATAL_FAILURE(
+        PullUnderAJob(s, w, card, kTransfersBeforeThePull, &CDADADADlg::OnBnClickedSave, reportFirst));
     ExpectClosedAndUsable(w);
     for (const std::string& file : JobSession::FilesIn(s.backupFolder))
       EXPECT_EQ(JobSession::FramesOf(s.backupFolder + file), 100) << file << " is left looking whole";
