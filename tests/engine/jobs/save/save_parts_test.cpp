@@ -4,13 +4,25 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <vector>
 
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavutil/frame.h>
+#include <libswscale/swscale.h>
+}
+
 #include "engine/audio/ConvertADPCM.h"
+#include "engine/ffmpeg/FFCodec.h"
+#include "engine/ffmpeg/MJPEGEncoderSettings.h"
+#include "engine/ffmpeg/Scaler.h"
 #include "engine/jobs/save/SaveAudio.h"
 #include "engine/jobs/save/SaveFrameClass.h"
 #include "engine/jobs/save/SaveFrameCoder.h"
 #include "engine/jobs/save/SaveStamp.h"
+#include "engine/queue/Frame.h"
+#include "engine/video/DateStamp.h"
 #include "fixtures/ImaAdpcm.h"
 #include "fixtures/MjpegFrame.h"
 #include "platform/TimeZone.h"
@@ -143,6 +155,56 @@ TEST(SaveFrameCoderTest, AFrameThatDoesNotFitItsRoomIsRefusedAndNothingIsWritten
   EXPECT_LT(coder.Recode(jpeg.data(), uint32_t(jpeg.size()), "2026/03/14  09:00:00", 0, out.data(), whole - 1), 0);
   EXPECT_TRUE(std::all_of(out.begin(), out.end(), [](uint8_t b) { return b == 0xAB; }));
   EXPECT_EQ(coder.Recode(jpeg.data(), uint32_t(jpeg.size()), "2026/03/14  09:00:00", 0, out.data(), whole), whole);
+}
+
+// A field frame's stamp drawn on a copy of only the rows it covers, and the picture scaled from both,
+// makes the JPEG that stamping and scaling a whole writable copy makes, for both widths and for the
+// stamp's text changing from frame to frame.
+TEST(SaveFrameCoderTest, AFieldFrameStampedOnItsBottomRowsIsTheWholeCopyStamped) {
+  for (const int width : {720, 1440}) {
+    const int height = 288;
+    SaveFrameCoder coder;
+    ASSERT_TRUE(coder.Open(SaveFrameClass::FieldFrame, uint32_t(width), uint32_t(height), kSaveWholeFrame));
+    FFCodec reference;
+    AVCodecContext* dec = reference.InitDecoder(ft_mjpeg);
+    ASSERT_NE(dec, nullptr);
+    dec->width = dec->height = 0;
+    ASSERT_EQ(reference.OpenDecoder(), 0);
+    const EncoderFrame target = EncoderFrameFor(EncoderUse::SaveFieldFrame, width, height);
+    ASSERT_TRUE(SetMJPEGEncoderSettings(reference.InitEncoder(ft_mjpeg), target));
+    ASSERT_EQ(reference.OpenEncoder(), 0);
+    std::vector<uint8_t> got(kSaveEncodedFrameMax), expected(kSaveEncodedFrameMax);
+    for (int k = 0; k < 3; ++k) {
+      std::vector<uint8_t> jpeg = fixtures::MakeJpegFrame(width, height, k);
+      const std::string stamp = "2026/03/14  09:00:0" + std::to_string(k);
+      const int n = coder.Recode(jpeg.data(), uint32_t(jpeg.size()), stamp, uint32_t(k), got.data(), int(got.size()));
+      ASSERT_GT(n, 0);
+
+      AVPacket* packet = reference.GetPacket();
+      packet->data = jpeg.data();
+      packet->size = int(jpeg.size());
+      AVFrame* decoded = reference.DecodeVideo(packet);
+      ASSERT_NE(decoded, nullptr);
+      AVFrame* whole = av_frame_clone(decoded);
+      ASSERT_EQ(av_frame_make_writable(whole), 0);
+      EXPECT_GT(BurnDateStamps(whole, RenderStampMask(stamp)), 0);
+      AVFrame* doubled = av_frame_alloc();
+      doubled->format = AV_PIX_FMT_YUVJ422P;
+      doubled->width = target.width;
+      doubled->height = target.height;
+      ASSERT_EQ(av_frame_get_buffer(doubled, 0), 0);
+      SwsContext* sws = CreateScaler(width, height, whole->format, target.width, target.height, AV_PIX_FMT_YUVJ422P,
+                                     SWS_BICUBIC);
+      ASSERT_EQ(sws_scale(sws, whole->data, whole->linesize, 0, height, doubled->data, doubled->linesize),
+                target.height);
+      sws_freeContext(sws);
+      const int m = reference.EncodeVideo(doubled, expected.data(), int(expected.size()));
+      av_frame_free(&doubled);
+      av_frame_free(&whole);
+      ASSERT_EQ(n, m) << width << " frame " << k;
+      EXPECT_TRUE(std::equal(got.begin(), got.begin() + n, expected.begin())) << width << " frame " << k;
+    }
+  }
 }
 
 }  // namespace
