@@ -12,7 +12,6 @@
 #include "engine/jobs/FakeJobSource.h"
 #include "engine/jobs/JobRun.h"
 #include "engine/list/RecordingFilter.h"
-#include "fixtures/Bytes.h"
 #include "fixtures/CardImageBuilder.h"
 #include "fixtures/SparseImage.h"
 #include "fixtures/TempDir.h"
@@ -180,11 +179,8 @@ TEST_F(CardJobTest, ARecordingThatCannotBeZeroedIsPassedOverAndFailsTheJob) {
 // their lock bits; only slot 3, named on its own, is deleted and unlocked; the job ends with its
 // failure reported.
 TEST_F(CardJobTest, ADeleteWritesOnlyTheNamedRecordingAndKeepsTheLocksOfThoseLeft) {
-  fixtures::Bytes cluster;
-  cluster.U16(static_cast<uint16_t>(fixtures::CardLayout::SlotCluster(2) + 2048));
-  fixtures::WriteAt(image, layout.DirEntryAddr(2) + 26, cluster.Data());
-  const std::string twin = "PICT0002";
-  fixtures::WriteAt(image, layout.DirEntryAddr(0), std::vector<uint8_t>(twin.begin(), twin.end()));
+  fixtures::StartDirEntryInsideItsSlot(image, layout, 2);
+  fixtures::NameDirEntry(image, layout, 0, "PICT0002");
   ASSERT_EQ(session.fs.LoadFileEntry(), 0);
   FakeJobSource damaged(kSourceCard, ListOf(session.fs.GetFileEntries()));  // slots 3, 2, 1, 0
   ctrl.m_JobCtx.SetSource(&damaged);

@@ -126,11 +126,8 @@ TEST_F(RepairJobTest, ARecordingThatWouldLeaveItsSlotIsRefusedAndTheJobGoesOn) {
 TEST_F(RepairJobTest, EntriesThatDoNotNameOneSlotAreRefusedAndOnlyTheNamedRecordingChanges) {
   Build({Small("vva"), Small("vva"), Small("vva"), Small("vva")},
         {Listed("PICT0001", 30), Listed("PICT0002", 30), Listed("PICT0003", 30), Listed("PICT0004", 30)});
-  fixtures::Bytes cluster;
-  cluster.U16(static_cast<uint16_t>(fixtures::CardLayout::SlotCluster(0) + 2048));
-  fixtures::WriteAt(image, layout.DirEntryAddr(0) + 26, cluster.Data());
-  const std::string twin = "PICT0003";
-  fixtures::WriteAt(image, layout.DirEntryAddr(3), std::vector<uint8_t>(twin.begin(), twin.end()));
+  fixtures::StartDirEntryInsideItsSlot(image, layout, 0);
+  fixtures::NameDirEntry(image, layout, 3, "PICT0003");
   ASSERT_EQ(session.fs.LoadFileEntry(), 0);
   fixtures::CopyCardImage(image, before);
   EXPECT_EQ(Run({TestRequest(0, 4)}), (std::vector<uint32_t>{WM_JOB_PROGRESS, WM_JOB_PROGRESS, WM_REPAIR_DONE, WM_JOB_FINISHED}));
