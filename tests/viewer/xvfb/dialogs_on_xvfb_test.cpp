@@ -62,6 +62,14 @@ void WaitUntilShown(QWidget* w) {
 // A place of the main window away from the screen's centre and its top-left corner.
 const QPoint kMainWindowPlace(230, 110);
 
+// Starts the main window and waits until the screen shows it at kMainWindowPlace.
+CDADADADlg& StartAtThePlace(MainWindowSession& s) {
+  CDADADADlg& w = s.Start();
+  w.move(kMainWindowPlace);
+  WaitUntilShown(&w);
+  return w;
+}
+
 struct Opened {
   std::string what;
   QRect frame;
@@ -93,9 +101,7 @@ TEST(OnXvfbDialogs, EachOpensCentredOverTheMainWindowAndTheDriveBoxShowsTheCard)
   if (!OnRealScreen()) GTEST_SKIP() << "needs a real X server";
   MainWindowSession s;
   s.UseImages({s.MakeCard("locked.img", "--recordings 2 --password secret")});
-  CDADADADlg& w = s.Start();
-  w.move(kMainWindowPlace);
-  WaitUntilShown(&w);
+  CDADADADlg& w = StartAtThePlace(s);
   controls::SetMessageBoxPresenter({});  // the real boxes, on the screen
   const QRect main = w.frameGeometry();
   ASSERT_EQ(main.topLeft(), kMainWindowPlace);
@@ -155,9 +161,7 @@ TEST(OnXvfbDialogs, TheRepairBarStandsAtItsEndWhileTheDoneBoxShows) {
   if (!OnRealScreen()) GTEST_SKIP() << "needs a real X server";
   MainWindowSession s;
   s.UseImages({s.MakeCard("card.img", "--recordings 2")});
-  CDADADADlg& w = s.Start();
-  w.move(kMainWindowPlace);
-  WaitUntilShown(&w);
+  CDADADADlg& w = StartAtThePlace(s);
   controls::SetMessageBoxPresenter({});
 
   w.SetUIState(7);
@@ -194,10 +198,8 @@ TEST(OnXvfbCaptions, TheToolBoxLabelsStandWholeInJapanese) {
   jobstest::JobSession s;
   platform::WritePrivateProfileString(kSectionSystem, kKeyLanguageId, std::to_string(platform::kLangJapanese), GetIniPath());
   s.UseImages({});
-  CDADADADlg& w = s.Start();
+  CDADADADlg& w = StartAtThePlace(s);
   ASSERT_EQ(theApp.GetUiLanguage(), platform::kLangJapanese);
-  w.move(kMainWindowPlace);
-  WaitUntilShown(&w);
   toolbox::CFormatDlg box(w.State(), w);
   box.OnInitDialog();
   box.show();
