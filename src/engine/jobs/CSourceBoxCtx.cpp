@@ -10,7 +10,7 @@
 #include "storage/card/QDiskSystem.h"
 
 CSourceBoxCtx::CSourceBoxCtx(PZCtrl* owner)
-    : CSourceCtx(owner), m_pWorkBuffer(platform::AllocateAligned(kWorkBufferBytes)) {
+    : CSourceCtx(owner), m_pWorkBuffer(platform::ZeroedArea::Allocate(kWorkBufferBytes)) {
   if (!m_pWorkBuffer) throw std::bad_alloc();
 }
 

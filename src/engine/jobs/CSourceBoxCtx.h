@@ -18,6 +18,7 @@
 #include "engine/jobs/JobSource.h"
 #include "engine/jobs/CSourceCtx.h"
 #include "platform/RawDevice.h"
+#include "platform/ZeroedArea.h"
 #include "storage/card/StoReader.h"
 
 class CSourceBoxCtx : public CSourceCtx, public CStoReader {
@@ -78,7 +79,9 @@ class CSourceBoxCtx : public CSourceCtx, public CStoReader {
  private:
   bool StoreJob(const GroupJobRequest* requests, int32_t count, uint32_t job);
 
-  platform::AlignedBuffer m_pWorkBuffer;
+  // Zeroed and page-aligned (enough for transfers that bypass the page cache); its pages are taken only
+  // when a job first writes them, so a controller that runs no job holds none of it.
+  platform::ZeroedArea m_pWorkBuffer;
   uint32_t m_nJobCode = 0;
   int32_t m_nRequestCount = 0;
   const GroupJobRequest* m_pRequests = nullptr;

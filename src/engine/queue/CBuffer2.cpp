@@ -1,7 +1,5 @@
 #include "engine/queue/CBuffer2.h"
 
-#include <new>
-
 std::atomic<uint32_t> CBuffer2::s_audioCount{0};
 std::atomic<uint32_t> CBuffer2::s_videoCount{0};
 std::atomic<uint32_t> CBuffer2::s_audioRepeat{0};
@@ -15,13 +13,13 @@ CBuffer2::~CBuffer2() = default;
 bool CBuffer2::Init(uint32_t dataSize, uint32_t secondSize, uint32_t sync) {
   CritSecLock guard(Section());
   m_data.reset();
-  m_data.reset(new (std::nothrow) uint8_t[dataSize ? dataSize : 1]());
+  m_data = platform::ZeroedArea::Allocate(dataSize);
   m_evn_sync.Reset();
   m_readState = m_writeState = kStopped;
   m_sync = sync;
   m_size2 = secondSize;
   m_list.clear();
-  return m_data != nullptr;
+  return static_cast<bool>(m_data);
 }
 
 void CBuffer2::Stop() {
@@ -58,7 +56,7 @@ bool CBuffer2::PointAtDataArea(_frame_t* out) {
     out->ftype = 0;
     out->time = 0;  // the speed code stays
   }
-  return m_data != nullptr;
+  return static_cast<bool>(m_data);
 }
 
 bool CBuffer2::Start(_frame_t* out) {

@@ -11,6 +11,7 @@
 #include "engine/queue/CCritSecs.h"
 #include "engine/queue/Frame.h"
 #include "platform/Event.h"
+#include "platform/ZeroedArea.h"
 
 // What the media controller gives each queue's Init.
 constexpr uint32_t kVideoDataAreaSize = 3145728;  // 3 MiB
@@ -35,7 +36,9 @@ class CBuffer2 {
   CBuffer2& operator=(const CBuffer2&) = delete;
 
   // Allocates a zero-filled data area of dataSize bytes (the old one is freed), makes or resets the
-  // event and leaves the queue stopped and empty. False when the area cannot be had.
+  // event and leaves the queue stopped and empty. False when the area cannot be had. The area is sized
+  // for the largest items while staging uses only its front, and a channel that plays nothing not even
+  // that: its pages are taken only as they are first written.
   virtual bool Init(uint32_t dataSize, uint32_t secondSize, uint32_t sync);
   // Stops the queue and empties it; with flow control on, releases a producer that waits.
   virtual void Stop();
@@ -67,7 +70,7 @@ class CBuffer2 {
   std::list<_frame_t> m_list;
   platform::Event m_evn_sync;
   uint32_t m_sync = 0;
-  std::unique_ptr<uint8_t[]> m_data;
+  platform::ZeroedArea m_data;
   uint32_t m_dataEnd = 0;  // an audio Pop compares the popped data pointer with it
   uint32_t m_readState = kStopped;
   uint32_t m_writeState = kStopped;

@@ -56,7 +56,8 @@ bool CVideoCtx::InitAndStart(platform::VideoView* window, CFpsCtrl* pacer, CVBuf
 
 bool CVideoCtx::Init(platform::VideoView* window) {
   std::lock_guard<std::recursive_mutex> guard(m_cs);
-  const bool keep = IsCreated() && m_DDS.Exists() && static_cast<uint32_t>(m_bOverlay) == m_pCtrl->m_bOverlayAllowed;
+  const bool keep = IsCreated() && (m_DDS.Exists() || m_pendingSurface) &&
+                    static_cast<uint32_t>(m_bOverlay) == m_pCtrl->m_bOverlayAllowed;
   if (!keep && !InitDDraw(window)) return false;
   if (!m_Decoder.DecoderContext()) return CreateMJPEGDecoder();
   return true;
@@ -69,6 +70,7 @@ bool CVideoCtx::InitDDraw(platform::VideoView* window) {
   KRB_TRACE("Detect IE Version failure\n");
 
   m_DDS.Release();
+  m_pendingSurface.reset();
   CDDraw7Ctx::Release();
   m_hVideoWnd = window;
 
@@ -87,16 +89,27 @@ bool CVideoCtx::InitDDraw(platform::VideoView* window) {
     m_bOverlay = 1;
     return true;
   }
-  bool made;
+  // The off-screen surface is made when the first frame is drawn into it (MakePendingSurface), in the
+  // size known now: a view that never shows a frame (the second channel of a recording) holds none.
   if (m_pCtrl->m_bScreenSizeSurface) {
     const SIZE screen = window->ScreenSize();
-    made = m_DDS.Create(this, screen.cx, screen.cy, nullptr, platform::SurfaceCaps::OffscreenPlain);
+    m_pendingSurface = PendingSurface{screen.cx, screen.cy, true};
   } else {
-    made = m_DDS.Create(this, m_nSurfWidth, m_nSurfHeight, &kVideoSurfaceFormat, platform::SurfaceCaps::OffscreenPlain);
+    m_pendingSurface = PendingSurface{m_nSurfWidth, m_nSurfHeight, false};
   }
-  if (!made) return false;
-  m_DDS.Fill(kBlack);
   // A new surface may be smaller than the one the scaler was set up for.
+  m_bOutputReady = false;
+  return true;
+}
+
+bool CVideoCtx::MakePendingSurface() {
+  if (!m_pendingSurface) return m_DDS.Exists();
+  const PendingSurface pending = *m_pendingSurface;
+  m_pendingSurface.reset();
+  if (!m_DDS.Create(this, pending.width, pending.height, pending.screenFormat ? nullptr : &kVideoSurfaceFormat,
+                    platform::SurfaceCaps::OffscreenPlain))
+    return false;
+  m_DDS.Fill(kBlack);
   m_bOutputReady = false;
   return true;
 }
@@ -242,6 +255,9 @@ bool CVideoCtx::ProcMJPEGVop2(const _frame_t* frame, int* width, int* height) {
   if (m_nSurfWidth != fw && m_nSurfHeight != fh) ClearWindow();
 
   if (!m_hVideoWnd) return false;
+  // A surface that cannot be made now leaves the view without one, as a failed set-up does: the
+  // presentation is set up again below.
+  MakePendingSurface();
   const RECT client = m_hVideoWnd->ClientRectOnScreen();
   const SIZE screen = m_hVideoWnd->ScreenSize();
   v_rcWindow = {0, 0, client.Width(), client.Height()};
@@ -278,7 +294,7 @@ bool CVideoCtx::ProcMJPEGVop2(const _frame_t* frame, int* width, int* height) {
     m_pCtrl->m_nBoxHeight = static_cast<uint32_t>(box.cy);
     m_nSurfWidth = box.cx;
     m_nSurfHeight = box.cy;
-    if (!InitDDraw(m_hVideoWnd)) return false;
+    if (!InitDDraw(m_hVideoWnd) || !MakePendingSurface()) return false;
   }
 
   DrawIntoSurface(frame, fw, fh);

@@ -71,6 +71,8 @@ class CVideoCtx : public CMyThread, public CDDraw7Ctx {
 
  private:
   bool InitDDraw(platform::VideoView* window);
+  // Makes the off-screen surface InitDDraw set up, filled black; false when there is no surface.
+  bool MakePendingSurface();
   bool CreateMJPEGDecoder();
   bool OpenDecoder(uint32_t codecId, const char* findFailed, const char* openFailed);
   bool Init_FFM_Codec(uint32_t codecId);
@@ -92,6 +94,14 @@ class CVideoCtx : public CMyThread, public CDDraw7Ctx {
   int32_t m_nSurfHeight = kInitialSurfaceHeight;
   int32_t m_bOverlay = 0;
   CDDS7Ctx m_DDS;
+  // The off-screen surface to make before the first frame is drawn: its size, and whether it takes the
+  // primary surface's format (the screen-sized one) or the video format.
+  struct PendingSurface {
+    int width;
+    int height;
+    bool screenFormat;
+  };
+  std::optional<PendingSurface> m_pendingSurface;
   uint8_t m_nResCode = 0;
   FFCodec m_Decoder;
   AVFrame* m_pFrame = nullptr;  // the decoded picture (the decoder's)

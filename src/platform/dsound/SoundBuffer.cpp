@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <new>
 
 #include "platform/Event.h"
 
@@ -23,7 +24,11 @@ HRESULT ValidateBufferDesc(const BufferDesc& desc) {
 }
 
 SoundBuffer::SoundBuffer(const BufferDesc& desc)
-    : format_(*desc.format), flags_(desc.flags), ring_(desc.bufferBytes, format_.bitsPerSample == 8 ? 0x80 : 0) {}
+    : format_(*desc.format), flags_(desc.flags), ring_(ZeroedArea::Allocate(desc.bufferBytes)) {
+  if (!ring_) throw std::bad_alloc();
+  // 8-bit sound is unsigned: its silence is 0x80
+  if (format_.bitsPerSample == 8) std::memset(ring_.get(), 0x80, ring_.size());
+}
 
 HRESULT SoundBuffer::Lock(uint32_t offset, uint32_t bytes, void** audio1, uint32_t* bytes1, void** audio2,
                           uint32_t* bytes2, uint32_t flags) {
@@ -37,8 +42,8 @@ HRESULT SoundBuffer::Lock(uint32_t offset, uint32_t bytes, void** audio1, uint32
   const uint32_t second = bytes - first;
   if (second && (!audio2 || !bytes2)) return DSERR_INVALIDPARAM;
   // the scratch starts as what the ring holds, as directly locked memory would
-  scratch_.assign(ring_.begin() + offset, ring_.begin() + offset + first);
-  scratch_.insert(scratch_.end(), ring_.begin(), ring_.begin() + second);
+  scratch_.assign(ring_.get() + offset, ring_.get() + offset + first);
+  scratch_.insert(scratch_.end(), ring_.get(), ring_.get() + second);
   locked_ = true;
   lockOffset_ = offset;
   lockBytes1_ = first;
@@ -56,8 +61,8 @@ HRESULT SoundBuffer::Unlock(void* audio1, uint32_t bytes1, void* audio2, uint32_
   if (lockBytes2_ && audio2 && audio2 != scratch_.data() + lockBytes1_) return DSERR_INVALIDPARAM;
   const uint32_t first = std::min(bytes1, lockBytes1_);
   const uint32_t second = audio2 ? std::min(bytes2, lockBytes2_) : 0;
-  std::memcpy(ring_.data() + lockOffset_, scratch_.data(), first);
-  std::memcpy(ring_.data(), scratch_.data() + lockBytes1_, second);
+  std::memcpy(ring_.get() + lockOffset_, scratch_.data(), first);
+  std::memcpy(ring_.get(), scratch_.data() + lockBytes1_, second);
   locked_ = false;
   return DS_OK;
 }
@@ -151,7 +156,7 @@ void SoundBuffer::Render(uint8_t* out, uint32_t bytes) {
   const uint32_t size = Size();
   for (uint32_t done = 0; done < bytes;) {
     const uint32_t run = std::min(bytes - done, size - playCursor_);
-    std::memcpy(out + done, ring_.data() + playCursor_, run);
+    std::memcpy(out + done, ring_.get() + playCursor_, run);
     ApplyVolume(out + done, run);
     MoveCursorLocked(run);
     done += run;

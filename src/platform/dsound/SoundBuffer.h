@@ -11,6 +11,8 @@
 #include <mutex>
 #include <vector>
 
+#include "platform/ZeroedArea.h"
+
 #include "platform/dsound/DSoundTypes.h"
 
 namespace platform::dsound {
@@ -65,7 +67,8 @@ class SoundBuffer {
   const WaveFormatEx format_;
   const uint32_t flags_;
   mutable std::mutex lock_;
-  std::vector<uint8_t> ring_;
+  // Silence until written: a buffer of 16-bit sound that is never played holds no pages.
+  ZeroedArea ring_;
   uint32_t playCursor_ = 0;
   uint32_t writeLead_ = 0;
   bool playing_ = false;

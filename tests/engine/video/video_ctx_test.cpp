@@ -278,6 +278,44 @@ TEST(VideoCtxTest, TheScalerNeverWritesPastTheSurface) {
   EXPECT_LE(small.ctrl.m_nOutWidth, 1280u);
 }
 
+// The off-screen surface is made when the first frame is drawn, in the size the set-up saw; until
+// then a view shows black, and a second set-up keeps the presentation it has.
+TEST(VideoCtxTest, TheSurfaceComesWithTheFirstFrameInTheSizeOfTheSetUp) {
+  FaultsOff off;
+  Harness h;
+  ASSERT_TRUE(h.Init());
+  h.ctx.Repaint();
+  ASSERT_EQ(h.view.Picture().Width(), 640);
+  EXPECT_EQ(h.view.Picture().Pixel(320, 240), 0u);
+  platform::ddraw_faults::FailDeviceCreation(true);
+  EXPECT_TRUE(h.Init()) << "kept: no new device is needed for a surface still to be made";
+  platform::ddraw_faults::Reset();
+
+  h.view.SetScreenSize({2560, 1440});
+  SIZE drawn{};
+  h.ctrl.onDraw = [&](int, platform::SurfaceDC* dc, const _frame_t*, int, int, AVFrame*) { drawn = {dc->width, dc->height}; };
+  ASSERT_EQ(h.Show(fixtures::MakeJpegFrame(640, 480, 0)), 0u);
+  EXPECT_EQ(drawn.cx, 1920);
+  EXPECT_EQ(drawn.cy, 1080);
+  EXPECT_NE(h.view.Picture().Pixel(320, 240), 0u);
+}
+
+// A surface that cannot be made for the first frame leaves that frame unshown, as a set-up without a
+// surface does; once memory is there again the presentation is set up anew and frames show.
+TEST(VideoCtxTest, ASurfaceThatCannotBeMadeForTheFirstFrameIsTriedAgain) {
+  FaultsOff off;
+  Harness h;
+  ASSERT_TRUE(h.Init());
+  const auto frame = fixtures::MakeJpegFrame(640, 480, 0);
+  platform::ddraw_faults::FailSurfaceCreation(0);
+  EXPECT_EQ(h.Show(frame, 1), 1u);
+  platform::ddraw_faults::Reset();
+  int shown = 0;
+  for (uint32_t n = 2; n < 5; ++n) shown += h.Show(frame, n) == 0 ? 1 : 0;
+  EXPECT_GE(shown, 2);
+  EXPECT_NE(h.view.Picture().Pixel(320, 240), 0u);
+}
+
 TEST(VideoCtxTest, ADisplayModeChangeClearsTheWindow) {
   Harness h({0, 0, 1280, 480});
   ASSERT_TRUE(h.Init());
