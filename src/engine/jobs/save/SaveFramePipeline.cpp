@@ -6,7 +6,9 @@
 
 namespace {
 
-constexpr unsigned kMostWorkers = 4;
+// At most six: beyond that the workers mostly wait for processors that a busy machine does not have,
+// and each costs a decoder, an encoder and frames of its own.
+constexpr unsigned kMostWorkers = 6;
 
 }  // namespace
 

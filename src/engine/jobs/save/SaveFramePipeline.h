@@ -51,7 +51,7 @@ class SaveFramePipeline {
   // Forgets every frame given; workers busy with one finish it first.
   void DropAll();
 
-  // Frames encoded at once on this machine: its processors, at most 4.
+  // Frames encoded at once on this machine: its processors, at most 6.
   static unsigned WorkerCount();
   // Frames in hand the save job gives workers: enough that none waits for the oldest to be written.
   static unsigned FramesInHandFor(unsigned workers) { return 2 * workers; }
