@@ -173,8 +173,9 @@ TEST_F(PlayAudioTest, AtOtherSpeedsPacketsAreHandedOnWithoutTheirData) {
   ASSERT_EQ(player->OpenSingle("fast"), kOpenOk);
   player->SetSpeed(8);
   ASSERT_EQ(player->Play(), 0);
-  ASSERT_TRUE(player->WaitForFrames(100));
-  player->Stop();
+  // to the end: how many frames the reader passes over at this speed depends on when its first rate
+  // measurement falls, so no count of frames shown is certain to come
+  ASSERT_TRUE(player->WaitForEnd());
   const auto handed = player->HandedPackets();
   ASSERT_FALSE(handed.empty());
   for (const auto& h : handed) EXPECT_FALSE(h.withData);
