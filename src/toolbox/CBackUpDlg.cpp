@@ -24,6 +24,7 @@
 #include "toolbox/ToolBoxHost.h"
 #include "viewer/app/CDADADAApp.h"
 #include "viewer/jobs/BackupRequests.h"
+#include "viewer/lang/TextIds.h"
 #include "viewer/settings/SettingsFile.h"
 #include "viewer/state/ViewerState.h"
 #include "viewer/table/FileTable.h"
@@ -49,7 +50,6 @@ constexpr uint32_t kTextChannel2 = 426;
 constexpr uint32_t kTextChannelBoth = 427;
 constexpr uint32_t kTextShowAll = 251;          // "ShowAll Items"
 constexpr uint32_t kTextPleaseSelect = 303;     // "Please select the file!!"
-constexpr uint32_t kTextWarning = 147;          // "Warning"
 constexpr uint32_t kTextProtectedFiles = 354;   // "Files listed contains protected files. ..."
 constexpr uint32_t kTextListId = 453, kTextStartTime = 103, kTextEndTime = 104;
 
@@ -194,7 +194,7 @@ bool CBackUpDlg::OnInitDialog() {
   bool endAtOnce = false;
   if (m_state.m_nCurGroup == -1) {
     if (!Repair())
-      viewer::WindowMessageBox(this, GetLangString(kTextPleaseSelect), GetLangString(kTextWarning).c_str(),
+      viewer::WindowMessageBox(this, GetLangString(kTextPleaseSelect), GetLangString(viewer::text::kWarning).c_str(),
                                MB_ICONWARNING);
     endAtOnce = true;
   }

@@ -36,6 +36,7 @@
 #include "platform/VersionInfo.h"
 #include "toolbox/ToolBoxHost.h"
 #include "viewer/app/CDADADAApp.h"
+#include "viewer/lang/TextIds.h"
 #include "viewer/settings/BackupFolder.h"
 #include "viewer/settings/SettingsFile.h"
 #include "viewer/state/ViewerState.h"
@@ -47,7 +48,6 @@ using enum CFormatDlgIds::ControlId;
 
 using namespace controls;
 
-constexpr uint32_t kCaption = 114;
 constexpr int kWindowWidth = 800;
 constexpr int kWindowHeight = 398;  // below the caption
 constexpr int kMaxDriveText = 256;
@@ -79,7 +79,7 @@ constexpr ControlText kControlTexts[] = {
 };
 constexpr uint32_t kGoogleMap = 446, kChinaMap = 118;
 constexpr uint32_t kPageTexts[] = {205, 160, 204};  // "Drive Recorder", "view setting", "Others"
-constexpr uint32_t kAutoPlayOpen = 106, kAutoPlayOff = 145;
+constexpr uint32_t kAutoPlayOff = 145;
 
 constexpr int kHiddenAtStart[] = {IDC_SHOW_MAP_WINDOW, IDC_MAP_GROUP, IDC_MAP_DEFAULT_VISIBLE, IDC_SHOW_GPS_INFO,
                                   IDC_BACKUP_FOLDER_GROUP, IDC_BACKUP_FOLDER, IDC_SELECT_BACKUP_FOLDER,
@@ -175,7 +175,7 @@ void CFormatDlg::CreateControls() {
     }
   });
   m_driveBox = qobject_cast<QComboBox*>(Item(IDC_DRIVE_BOX));
-  setWindowTitle(Text(kCaption));
+  setWindowTitle(Text(viewer::text::kSetting));
   ConnectControls();
 }
 
@@ -264,7 +264,7 @@ bool CFormatDlg::OnInitDialog() {
     map->setCurrentIndex(m_state.m_settings.mapChoice);
   }
   if (auto* autoPlay = qobject_cast<QComboBox*>(Item(IDC_AUTO_PLAY_BOX))) {
-    autoPlay->addItem(Text(kAutoPlayOpen));
+    autoPlay->addItem(Text(viewer::text::kOpen));
     autoPlay->addItem(Text(kAutoPlayOff));
     autoPlay->setCurrentIndex(0);
   }
@@ -408,7 +408,7 @@ void CFormatDlg::OnSelchangeDrive() {
 }
 
 void CFormatDlg::UpdateLangText() {
-  setWindowTitle(Text(kCaption));
+  setWindowTitle(Text(viewer::text::kSetting));
   for (const ControlText& c : kControlTexts) SetItemText(c.id, c.textId);
   if (auto* map = qobject_cast<QComboBox*>(Item(IDC_MAP_BOX))) {
     map->clear();

@@ -13,6 +13,7 @@
 #include "toolbox/CFormatDlg.h"
 #include "toolbox/core/FirmwareImage.h"
 #include "toolbox/ToolBoxHost.h"
+#include "viewer/lang/TextIds.h"
 #include "viewer/settings/FolderChooser.h"
 
 // The data resources live in a static library: registered by hand, once, before the first read
@@ -27,13 +28,11 @@ using enum CFormatDlgIds::ControlId;
 using namespace controls;
 
 // string ids
-constexpr uint32_t kSelectDisk = 304;
 constexpr uint32_t kAskFormat = 308, kAskRemoveFormat = 325;
-constexpr uint32_t kFormatFinished = 306, kCardTooSmallText = 332, kCardLocked = 328;
+constexpr uint32_t kFormatFinished = 306, kCardLocked = 328;
 constexpr uint32_t kRemoveFinished = 323, kRemoveFailed = 324;
 constexpr uint32_t kSettingsFileLost = 460;
 constexpr uint32_t kAskUpload = 311, kChooseBin = 334, kNotValidFile = 313, kUploadFinished = 312;
-constexpr uint32_t kNoMemory = 315, kNotFormatted = 301;
 
 const QRect kProgressPlace(20, 375, 750, 16);
 constexpr const char* kPcAreaResource = ":/rawdata/168";
@@ -88,7 +87,7 @@ void CFormatDlg::OnFormatCard() {
   if (WorkerRunning()) return;
   SaveMapVisible();
   if (!m_driveBox || m_driveBox->currentIndex() < 0) {
-    Box(kSelectDisk, MB_ICONWARNING);
+    Box(viewer::text::kSelectDisk, MB_ICONWARNING);
     return;
   }
   m_strDrive = DriveText();
@@ -114,7 +113,7 @@ void CFormatDlg::OnRemoveCardFormat() {
 void CFormatDlg::OnSpeedTest() {
   if (WorkerRunning()) return;
   if (!m_driveBox || m_driveBox->currentIndex() < 0) {
-    Box(kSelectDisk, MB_ICONWARNING);
+    Box(viewer::text::kSelectDisk, MB_ICONWARNING);
     return;
   }
   setEnabled(false);
@@ -131,7 +130,7 @@ void CFormatDlg::OnFormatFinished(intptr_t outcome) {
     if (outcome == kFormatDoneSettingsFileLost) Box(kSettingsFileLost, MB_ICONWARNING);
     Box(kFormatFinished, MB_ICONINFORMATION);
   } else {
-    if (outcome == kCardTooSmall) Box(kCardTooSmallText, MB_ICONERROR);
+    if (outcome == kCardTooSmall) Box(viewer::text::kCardTooSmall, MB_ICONERROR);
     Box(kCardLocked, MB_ICONERROR);
   }
   m_worker.Join();
@@ -169,7 +168,7 @@ void CFormatDlg::OnUploadTo125M() { UploadFirmware(false, kAnyFileFilter, kFirmw
 void CFormatDlg::UploadFirmware(bool testSelection, const std::string& filter, uint32_t slotMiB) {
   if (WorkerRunning()) return;
   if (testSelection && (!m_driveBox || m_driveBox->currentIndex() < 0)) {
-    Box(kSelectDisk, MB_ICONWARNING);
+    Box(viewer::text::kSelectDisk, MB_ICONWARNING);
     return;
   }
   const std::string drive = DriveText();
@@ -202,8 +201,8 @@ void CFormatDlg::UploadFirmware(bool testSelection, const std::string& filter, u
     case kCardDone: Box(kUploadFinished, MB_ICONINFORMATION); break;
     case kCardNotReachable: BoxText(MakeSureDiskText(drive), MB_ICONWARNING); break;
     case kCardImageRefused: Box(kNotValidFile, MB_ICONWARNING); break;
-    case kCardOutOfMemory: Box(kNoMemory, MB_ICONERROR); break;
-    case kCardNotOurFormat: Box(kNotFormatted, MB_ICONERROR); break;
+    case kCardOutOfMemory: Box(viewer::text::kNoMemory, MB_ICONERROR); break;
+    case kCardNotOurFormat: Box(viewer::text::kNotFormatted, MB_ICONERROR); break;
     default: break;
   }
   OnClose();

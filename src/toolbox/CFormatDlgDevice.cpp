@@ -19,6 +19,7 @@
 #include "toolbox/core/DeviceSettingTable.h"
 #include "toolbox/gsensor/CGSensor.h"
 #include "toolbox/ToolBoxHost.h"
+#include "viewer/lang/TextIds.h"
 #include "viewer/state/ViewerState.h"
 
 namespace toolbox {
@@ -29,10 +30,10 @@ using enum CFormatDlgIds::ControlId;
 using namespace controls;
 
 // string ids
-constexpr uint32_t kSelectDisk = 304, kSettingFinished = 309;
+constexpr uint32_t kSettingFinished = 309;
 constexpr uint32_t kEnterNewPassword = 317, kPasswordsDiffer = 319, kPasswordFinished = 316;
 constexpr uint32_t kOldPasswordWrong = 320, kEnterOldPassword = 318;
-constexpr uint32_t kInvalidValue = 189, kNoMemory = 315, kCardLocked = 184;
+constexpr uint32_t kInvalidValue = 189;
 constexpr uint32_t kNoSettingFile = 217;
 constexpr uint32_t kListTitles[] = {209, 210, 211};
 constexpr uint32_t kListRows[] = {190, 164, 165, 167, 166, 177};
@@ -105,7 +106,7 @@ void CFormatDlg::OnSetPassword() {
     return;
   }
   if (!m_driveBox || m_driveBox->currentIndex() < 0) {
-    Box(kSelectDisk, MB_ICONWARNING);
+    Box(viewer::text::kSelectDisk, MB_ICONWARNING);
     return;
   }
   const std::string drive = DriveText();
@@ -182,7 +183,7 @@ void CFormatDlg::OnWriteSettingFile() { WriteDeviceSettingFile(); }
 
 void CFormatDlg::WriteDeviceSettingFile() {
   if (!m_driveBox || m_driveBox->currentIndex() < 0) {
-    Box(kSelectDisk, MB_ICONWARNING);
+    Box(viewer::text::kSelectDisk, MB_ICONWARNING);
     return;
   }
   ImageBuildError error = ImageBuildError::None;
@@ -190,13 +191,13 @@ void CFormatDlg::WriteDeviceSettingFile() {
       m_settingList ? BuildDeviceSettingImage(*m_settingList, &error) : std::nullopt;
   if (!image) {
     // a raw value whose byte would wrap is not written as another value
-    Box(error == ImageBuildError::ValueOutOfRange ? kInvalidValue : kNoMemory, MB_ICONWARNING);
+    Box(error == ImageBuildError::ValueOutOfRange ? kInvalidValue : viewer::text::kNoMemory, MB_ICONWARNING);
     return;
   }
   const std::string drive = DriveText();
   if (drive.empty() || WriteCardRootFile(drive[0], kDeviceSettingFileName, DeviceSettingFileBytes(*image)) !=
                            CardFileStatus::Ok) {
-    Box(kCardLocked, MB_ICONWARNING);
+    Box(viewer::text::kCardLocked, MB_ICONWARNING);
     return;
   }
   Box(kSettingFinished, MB_ICONWARNING);

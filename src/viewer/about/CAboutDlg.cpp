@@ -10,13 +10,13 @@
 #include "controls/skin/SkinResources.h"
 #include "storage/cardwriter/UiServices.h"
 #include "platform/VersionInfo.h"
+#include "viewer/lang/TextIds.h"
 
 namespace viewer {
 namespace {
 
 using namespace controls;
 
-constexpr uint32_t kCaptionText = 411;
 constexpr uint32_t kOkText = 128;
 constexpr unsigned kProgramIcon = 133;
 constexpr int kIconPixels = 32;
@@ -47,7 +47,7 @@ CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
 QString CAboutDlg::VersionLine(const QString& version) { return QString("QLX Viewer Version %1 Release").arg(version); }
 
 void CAboutDlg::OnInitDialog() {
-  setWindowTitle(QString::fromStdString(GetLangString(kCaptionText)));  // the ampersand stays
+  setWindowTitle(QString::fromStdString(GetLangString(text::kAbout)));  // the ampersand stays
   if (auto* icon = qobject_cast<QLabel*>(GetDlgItem(this, kIconId)))
     icon->setPixmap(QPixmap::fromImage(LoadIconResource(kProgramIcon))
                         .scaled(kIconPixels, kIconPixels, Qt::KeepAspectRatio, Qt::SmoothTransformation));

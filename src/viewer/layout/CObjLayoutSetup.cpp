@@ -12,6 +12,7 @@
 #include "controls/slider/CBitmapSlider.h"
 #include "storage/cardwriter/UiServices.h"
 #include "viewer/grid/CGridCtrl.h"
+#include "viewer/lang/TextIds.h"
 #include "viewer/layout/CObjLayout.h"
 #include "viewer/main/CDADADADlg.h"
 
@@ -46,12 +47,10 @@ constexpr int kMapStartSide = 300;
 constexpr int kProgressRange = 100;
 
 // The tooltip texts.
-constexpr uint32_t kTipPause = 107, kTipTop = 246, kTipOpen = 106, kTipSnapshot = 110, kTipSave = 111,
-                   kTipLast = 245, kTipNext = 244, kTipFastForward = 112, kTipRewind = 113, kTipSetting = 114,
-                   kTipDelete = 349, kTipUnlock = 32791, kTipMapOn = 32793, kTipMapOff = 187,
-                   kTipGraphOn = 32792, kTipGraphOff = 186, kTipCsv = 258, kTipKml = 188, kTipFrameForward = 247,
-                   kTipFrameRewind = 248, kTipRepeat = 150, kTipRotation = 148, kTipLarge = 32796,
-                   kTipSmall = 32794, kTipRepair = 450;
+constexpr uint32_t kTipTop = 246, kTipSnapshot = 110, kTipSave = 111, kTipLast = 245, kTipNext = 244,
+                   kTipFastForward = 112, kTipRewind = 113, kTipDelete = 349, kTipUnlock = 32791, kTipCsv = 258,
+                   kTipKml = 188, kTipFrameForward = 247, kTipFrameRewind = 248, kTipRotation = 148,
+                   kTipLarge = 32796, kTipSmall = 32794, kTipRepair = 450;
 
 QColor ToQColor(platform::COLORREF c) {
   return QColor(platform::GetRValue(c), platform::GetGValue(c), platform::GetBValue(c));
@@ -145,27 +144,27 @@ void CObjLayout::Setup(CDADADADlg* owner) {
   }
 
   // The tools in the order they are added; the two 1127 windows take one text each.
-  SetTool(IDC_PLAY, kTipPause);
+  SetTool(IDC_PLAY, text::kPause);
   SetTool(IDC_STOP, kTipTop);
-  SetTool(IDC_OPEN, kTipOpen);
+  SetTool(IDC_OPEN, text::kOpen);
   SetTool(IDC_SNAPSHOT, kTipSnapshot);
   SetTool(IDC_SAVE, kTipSave);
   SetTool(IDC_PREVIOUS, kTipLast);
   SetTool(IDC_NEXT, kTipNext);
   SetTool(IDC_FORWARD, kTipFastForward);
   SetTool(IDC_BACKWARD, kTipRewind);
-  SetTool(IDC_TOOLBOX, kTipSetting);
+  SetTool(IDC_TOOLBOX, text::kSetting);
   SetTool(IDC_DELETE, kTipDelete);
   SetTool(IDC_UNLOCK, kTipUnlock);
-  SetTool(IDC_MAP_BUTTON, kTipMapOn);
-  SetTool(IDC_GRAPH_BUTTON, kTipGraphOn);
+  SetTool(IDC_MAP_BUTTON, text::kMapOn);
+  SetTool(IDC_GRAPH_BUTTON, text::kGraphOn);
   SetTool(IDC_CSV, kTipCsv);
   SetTool(IDC_KML, kTipKml);
   SetTool(IDC_SLOW, kTipFrameForward);
   SetTool(IDC_FRAME_BACK, kTipFrameRewind);
   if (QWidget* rotate = owner_->Button(IDC_ROTATE)) rotate->setToolTip(QString::fromStdString(RotationTip()));
   if (QWidget* repeat = owner_->RunTimeButton(kRunTimeButtonCount - 1))
-    repeat->setToolTip(QString::fromStdString(GetLangString(kTipRepeat)));
+    repeat->setToolTip(QString::fromStdString(GetLangString(text::kOnRepeat)));
   SetTool(IDC_VIEW_MODE0, kTipLarge);
   SetTool(IDC_VIEW_MODE1, kTipLarge);
   SetTool(IDC_VIEW_MODE2, kTipSmall);
@@ -185,20 +184,20 @@ void CObjLayout::Setup(CDADADADlg* owner) {
 
 void CObjLayout::UpdateLangText() {
   if (!owner_) return;
-  SetTool(IDC_PLAY, kTipPause);
+  SetTool(IDC_PLAY, text::kPause);
   SetTool(IDC_STOP, kTipTop);
-  SetTool(IDC_OPEN, kTipOpen);
+  SetTool(IDC_OPEN, text::kOpen);
   SetTool(IDC_SNAPSHOT, kTipSnapshot);
   SetTool(IDC_SAVE, kTipSave);
   SetTool(IDC_FORWARD, kTipFastForward);
   SetTool(IDC_BACKWARD, kTipRewind);
   SetTool(IDC_PREVIOUS, kTipLast);
   SetTool(IDC_NEXT, kTipNext);
-  SetTool(IDC_TOOLBOX, kTipSetting);
+  SetTool(IDC_TOOLBOX, text::kSetting);
   SetTool(IDC_DELETE, kTipDelete);
   SetTool(IDC_UNLOCK, kTipUnlock);
   if (QWidget* repeat = owner_->RunTimeButton(kRunTimeButtonCount - 1))
-    repeat->setToolTip(QString::fromStdString(GetLangString(kTipRepeat)));
+    repeat->setToolTip(QString::fromStdString(GetLangString(text::kOnRepeat)));
   SetTool(IDC_CSV, kTipCsv);
   SetTool(IDC_KML, kTipKml);
   if (QWidget* rotate = owner_->Button(IDC_ROTATE)) rotate->setToolTip(QString::fromStdString(RotationTip()));
@@ -206,8 +205,8 @@ void CObjLayout::UpdateLangText() {
   SetTool(IDC_VIEW_MODE0, kTipLarge);
   SetTool(IDC_VIEW_MODE1, kTipLarge);
   SetTool(IDC_VIEW_MODE2, kTipSmall);
-  SetTool(IDC_MAP_BUTTON, owner_->m_nShowInfo != 0 ? kTipMapOff : kTipMapOn);
-  SetTool(IDC_GRAPH_BUTTON, owner_->GSensorWindowWidget() ? kTipGraphOff : kTipGraphOn);
+  SetTool(IDC_MAP_BUTTON, owner_->m_nShowInfo != 0 ? text::kMapOff : text::kMapOn);
+  SetTool(IDC_GRAPH_BUTTON, owner_->GSensorWindowWidget() ? text::kGraphOff : text::kGraphOn);
 }
 
 }  // namespace viewer

@@ -36,12 +36,12 @@
 #include "viewer/app/CDADADAApp.h"
 #include "viewer/grid/CGridCtrl.h"
 #include "toolbox/net/UpdateCheck.h"
+#include "viewer/lang/TextIds.h"
 #include "viewer/timers/QtTimerBackend.h"
 
 namespace viewer {
 namespace {
 
-constexpr uint32_t kTextAbout = 411;
 constexpr uint32_t kTextFolderRemoved = 182;
 constexpr uint32_t kTextSpeed = 339;
 constexpr unsigned kProgramIcon = 133;
@@ -354,7 +354,7 @@ void CDADADADlg::OnSysCommand(uintptr_t command) {
 
 void CDADADADlg::contextMenuEvent(QContextMenuEvent* event) {
   // the title area stands for the system menu
-  std::string about = GetLangString(kTextAbout);
+  std::string about = GetLangString(text::kAbout);
   if (event->pos().y() >= kTitleAreaHeight || about.empty()) return;
   QMenu menu(this);
   QAction* item = menu.addAction(QString::fromStdString(about).replace("&&", "\x01").remove('&').replace("\x01", "&"));

@@ -16,6 +16,7 @@
 #include "viewer/app/CDADADAApp.h"
 #include "viewer/grid/CGridCtrl.h"
 #include "viewer/jobs/GroupRequests.h"
+#include "viewer/lang/TextIds.h"
 #include "viewer/main/CDADADADlg.h"
 #include "viewer/settings/BackupFolder.h"
 #include "viewer/settings/SettingsFile.h"
@@ -23,8 +24,6 @@
 namespace viewer {
 namespace {
 
-constexpr uint32_t kTextLocked = 174;       // " -Locked"
-constexpr uint32_t kTextRepairable = 175;   // " -Repairable"
 constexpr uint32_t kTextSureDelete = 351;   // "Sure to delete it ?"
 constexpr uint32_t kTextSureUnlock = 352;   // "Sure to unlock it ?"
 constexpr uint32_t kTextJobNotStarted = 471;
@@ -116,7 +115,7 @@ void CDADADADlg::UntickAllGroups() {
 // Only the rows that suit the job stay ticked: the repair keeps the groups marked repairable, the
 // other jobs leave them out.
 bool CDADADADlg::KeepTickedGroups(bool repairable) {
-  const QString mark = QString::fromStdString(GetLangString(kTextRepairable));
+  const QString mark = QString::fromStdString(GetLangString(text::kRepairable));
   bool any = false;
   for (int g = 0; g < m_list->GetItemCount(); ++g) {
     if (!m_list->GetCheck(g)) continue;
@@ -277,7 +276,7 @@ void CDADADADlg::ClearLockMark(int group) {
   const GroupRows rows = RowsOfGroup(m_state.m_table, group);
   if (rows.Empty() || !m_state.m_table[size_t(rows.first)].Locked()) return;
   QString text = m_list->GetItemText(group, kColumnId);
-  const int mark = text.indexOf(QString::fromStdString(GetLangString(kTextLocked)));
+  const int mark = text.indexOf(QString::fromStdString(GetLangString(text::kLocked)));
   if (mark >= 0) m_list->SetItemText(group, kColumnId, text.left(mark));
   m_list->SetItemImage(group, kListImagePlain);
   for (int r = rows.first; r < rows.first + rows.count; ++r) m_state.m_table[size_t(r)].byTrigger = 0;

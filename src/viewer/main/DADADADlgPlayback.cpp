@@ -8,6 +8,7 @@
 #include "storage/cardwriter/UiServices.h"
 #include "viewer/grid/CGridCtrl.h"
 #include "toolbox/gsensor/CGSensor.h"
+#include "viewer/lang/TextIds.h"
 #include "viewer/main/CDADADADlg.h"
 
 namespace viewer {
@@ -15,9 +16,7 @@ namespace {
 
 constexpr unsigned kPauseSkin = 152;
 constexpr unsigned kPlaySkin = 153;
-constexpr uint32_t kTextPause = 107;
 constexpr uint32_t kTextPlay = 108;
-constexpr uint32_t kTextOnRepeat = 150;
 constexpr unsigned kNormalSpeed = 4;
 
 }  // namespace
@@ -78,7 +77,7 @@ void CDADADADlg::UpdatePlayButton() {
   if (m_bDrag) return;
   controls::CVxSkinButton* play = Button(IDC_PLAY);
   if (!play) return;
-  play->setToolTip(QString::fromStdString(GetLangString(m_bPaused ? kTextPlay : kTextPause)));
+  play->setToolTip(QString::fromStdString(GetLangString(m_bPaused ? kTextPlay : text::kPause)));
   play->SetSkin(m_bPaused ? kPlaySkin : kPauseSkin);
   play->update();
 }
@@ -92,7 +91,7 @@ void CDADADADlg::EndRepeat() {
   m_layout.buttons.SetRepeatState(0);
   m_bRepeat = false;
   if (controls::CVxSkinButton* repeat = RunTimeButton(RunTimeIndex(IDC_REPEAT)))
-    repeat->setToolTip(QString::fromStdString(GetLangString(kTextOnRepeat)));
+    repeat->setToolTip(QString::fromStdString(GetLangString(text::kOnRepeat)));
   PZ_SetRepeat(m_pPlayer, -1, unsigned(-1));
   if (controls::CVxSkinButton* rotate = Button(IDC_ROTATE)) rotate->update();
 }

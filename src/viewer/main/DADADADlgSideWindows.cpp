@@ -19,6 +19,7 @@
 #include "toolbox/net/NetSettings.h"
 #include "toolbox/net/UpdateCheck.h"
 #include "toolbox/update/UpdateOffer.h"
+#include "viewer/lang/TextIds.h"
 #include "viewer/main/CDADADADlg.h"
 #include "viewer/settings/SettingsFile.h"
 
@@ -26,10 +27,6 @@ namespace viewer {
 namespace {
 
 // Tooltips of the map and graph buttons: what the next click does.
-constexpr uint32_t kTextMapOff = 187;
-constexpr uint32_t kTextMapOn = 32793;
-constexpr uint32_t kTextGraphOff = 186;
-constexpr uint32_t kTextGraphOn = 32792;
 constexpr int kGraphCursorOffset = 9;  // the graph's cursor sits this far right of the slider's thumb
 constexpr unsigned kOfflineMapBitmap = 275;
 // Refresh arguments (starts at the beginning, free position, draw tracks, reload GPS) by caller.
@@ -110,7 +107,7 @@ void CDADADADlg::ShowGoogleMap(int mode) {
       }
       m_layout.map.SetEnabled(1);
       m_layout.Relayout(true);
-      SetTip(Button(IDC_MAP_BUTTON), kTextMapOff);
+      SetTip(Button(IDC_MAP_BUTTON), text::kMapOff);
     } else {
       // switched off: the window itself stays as it is
       m_nInfoState = m_nShowInfo = 0;
@@ -127,7 +124,7 @@ void CDADADADlg::ShowGoogleMap(int mode) {
   map->UpdateMapWindow();
   map->SetOffline(true);
   m_layout.Relayout(true);
-  SetTip(Button(IDC_MAP_BUTTON), kTextMapOn);
+  SetTip(Button(IDC_MAP_BUTTON), text::kMapOn);
 }
 
 void CDADADADlg::OnGoogleMap() {
@@ -221,7 +218,7 @@ void CDADADADlg::ShowGSensor(int mode) {
     m_layout.Relayout(true);
     m_pGSensor->show();
     if (m_nViewMode != 0) m_bGSensorEnabled = true;
-    SetTip(Button(IDC_GRAPH_BUTTON), kTextGraphOff);
+    SetTip(Button(IDC_GRAPH_BUTTON), text::kGraphOff);
     if (!m_gsensorSamples.empty()) {
       m_pGSensor->SetInfo(m_gsensorInfo);
       m_pGSensor->LoadSamples(m_gsensorSamples.data(), m_gsensorSamples.size());
@@ -241,7 +238,7 @@ void CDADADADlg::ShowGSensor(int mode) {
   m_bGraphDataReady = true;
   m_layout.gsensor.SetEnabled(0);
   m_layout.Relayout(true);
-  SetTip(Button(IDC_GRAPH_BUTTON), kTextGraphOn);
+  SetTip(Button(IDC_GRAPH_BUTTON), text::kGraphOn);
 }
 
 void CDADADADlg::OnGSensor() {

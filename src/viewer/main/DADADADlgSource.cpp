@@ -13,6 +13,7 @@
 #include "platform/Trace.h"
 #include "storage/cardwriter/UiServices.h"
 #include "toolbox/CPwdDlg.h"
+#include "viewer/lang/TextIds.h"
 #include "viewer/state/CardPassword.h"
 #include "viewer/app/CDADADAApp.h"
 #include "viewer/grid/CGridCtrl.h"
@@ -21,12 +22,7 @@
 namespace viewer {
 namespace {
 
-constexpr uint32_t kTextWarning = 147;
-constexpr uint32_t kTextNotFormatted = 301;
-constexpr uint32_t kTextNoVideo = 302;
-constexpr uint32_t kTextMakeSureDisk = 314;
 constexpr uint32_t kTextFileNotFound = 355;
-constexpr uint32_t kTextNoPrivilege = 357;
 
 constexpr unsigned kNormalSpeed = 4;
 
@@ -53,7 +49,7 @@ void* PlayerEventCB(uint32_t id, void* request, void* context) {
 }
 
 void CDADADADlg::ShowWarning(uint32_t textId) {
-  WindowMessageBox(this, GetLangString(textId), GetLangString(kTextWarning).c_str(), controls::MB_ICONWARNING);
+  WindowMessageBox(this, GetLangString(textId), GetLangString(text::kWarning).c_str(), controls::MB_ICONWARNING);
 }
 
 void CDADADADlg::AddSourceController(int* slot, const std::string& address) {
@@ -111,7 +107,7 @@ void CDADADADlg::OpenSource(bool silent) {
 
   if (m_state.m_cSourceKind == kSourceCard) {
     if (m_state.m_driveList.empty()) {
-      ShowWarning(kTextNoVideo);
+      ShowWarning(text::kNoVideo);
       OnCardRemoved();
       return;
     }
@@ -145,18 +141,18 @@ bool CDADADADlg::ListSourceOpen(bool atStartup) {
       m_nFileCount = PZ_LoadFileList(m_pPlayer, nullptr);
       if (m_nFileCount == 0) {
         PZ_WriteTimeZone(m_pCtrl[0], drive, LocalHoursFromUtc());
-        if (!atStartup) ShowWarning(kTextNoVideo);
+        if (!atStartup) ShowWarning(text::kNoVideo);
         OnCardRemoved();
         return false;
       }
     } else {
       if (result == kErrAccessDenied) {
-        ShowWarning(kTextNoPrivilege);
+        ShowWarning(text::kNoPrivilege);
       } else if (!atStartup) {
         if (result == kErrDrive || result == kErrPhysical || result == kErrMBR || result > 0)
-          AfxMessageBox(WithDriveLetter(GetLangString(kTextMakeSureDisk), drive), controls::MB_ICONWARNING);
+          AfxMessageBox(WithDriveLetter(GetLangString(text::kMakeSureDisk), drive), controls::MB_ICONWARNING);
         else
-          ShowWarning(kTextNotFormatted);
+          ShowWarning(text::kNotFormatted);
       }
       OnCardRemoved();
       return false;

@@ -13,6 +13,7 @@
 #include "storage/cardwriter/UiServices.h"
 #include "viewer/app/CDADADAApp.h"
 #include "viewer/grid/CGridCtrl.h"
+#include "viewer/lang/TextIds.h"
 #include "viewer/main/CDADADADlg.h"
 #include "viewer/settings/BackupFolder.h"
 
@@ -36,7 +37,6 @@ constexpr int kOpeningControls[] = {IDC_OPEN,     IDC_PLAY, IDC_STOP, IDC_SNAPSH
                                     IDC_PREVIOUS, IDC_NEXT, IDC_KML,  IDC_CSV,      IDC_ROTATE,  IDC_SLOW,
                                     IDC_FRAME_BACK};
 
-constexpr uint32_t kTextCardLocked = 184;
 constexpr uint32_t kTextInitFailed = 333;
 constexpr uint32_t kTextKmlNotWritten = 475;
 constexpr uint32_t kTextRepairComplete = 336;
@@ -217,7 +217,7 @@ void CDADADADlg::OnJobFailed(int code, const std::string* file) {
     return;
   }
   if (code != kJobFailed && code != kJobInitFailed) return;
-  AfxMessageBox(GetLangString(code == kJobFailed ? kTextCardLocked : kTextInitFailed), controls::MB_OK);
+  AfxMessageBox(GetLangString(code == kJobFailed ? text::kCardLocked : kTextInitFailed), controls::MB_OK);
   ResetAfterFailedJob();
 }
 

@@ -17,14 +17,13 @@
 #include "platform/Trace.h"
 #include "viewer/grid/CGridCtrl.h"
 #include "toolbox/gsensor/CGSensor.h"
+#include "viewer/lang/TextIds.h"
 #include "viewer/main/CDADADADlg.h"
 #include "viewer/table/GridTexts.h"
 
 namespace viewer {
 namespace {
 
-constexpr uint32_t kTextNotFormatted = 301;
-constexpr uint32_t kTextNoVideo = 302;
 constexpr int kWaitEndPosition = 100;
 constexpr QSize kWaitDialogSize(450, 200);
 constexpr unsigned kNormalSpeed = 4;
@@ -59,7 +58,7 @@ int CDADADADlg::BuildFileTable(TableBuildJob& job) {
   if (job.sourceKind == kSourceCard || job.sourceKind == kSourceList || job.sourceKind == kSourceFile)
     info = PZ_GetFirstFileInfo(m_pPlayer, &status);
   if (status == kListNotFormatted || !info) {
-    job.failText = status == kListNotFormatted ? kTextNotFormatted : kTextNoVideo;
+    job.failText = status == kListNotFormatted ? text::kNotFormatted : text::kNoVideo;
     return 0;
   }
   FileTableBuilder builder;

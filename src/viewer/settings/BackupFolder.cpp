@@ -7,14 +7,13 @@
 #include "platform/profile/PrivateProfile.h"
 #include "storage/cardwriter/UiServices.h"
 #include "viewer/app/CDADADAApp.h"
+#include "viewer/lang/TextIds.h"
 #include "viewer/settings/FolderChooser.h"
 
 namespace viewer {
 namespace {
 
-constexpr uint32_t kTextSelectBackupFolder = 335;
 constexpr uint32_t kTextSelectDefaultFolder = 326;
-constexpr uint32_t kTextUnlockCard = 184;
 constexpr uint32_t kTextNoDefaultFolder = 327;
 
 bool FileExists(const std::string& path) {
@@ -32,7 +31,7 @@ bool ReadBackupFolder(MainSettings& settings, bool insideChooser);
 // second time, so that a folder vanishing meanwhile cannot make the two call each other for ever.
 std::optional<std::string> ChooseAndStore(QWidget* owner, MainSettings& settings, bool insideChooser) {
   const std::string ini = GetIniPath();
-  std::optional<std::string> chosen = ChooseFolder(owner, GetLangString(kTextSelectBackupFolder), StoredFolder(ini));
+  std::optional<std::string> chosen = ChooseFolder(owner, GetLangString(text::kSelectBackupFolder), StoredFolder(ini));
   if (!chosen) return std::nullopt;
   std::string folder = WithTrailingSeparator(*chosen);
   platform::WritePrivateProfileString(kSectionFolderPath, kKeyPath, folder, ini);
@@ -51,7 +50,7 @@ bool ReadBackupFolder(MainSettings& settings, bool insideChooser) {
   }
   if (!folder.empty() && IsExistingFolder(folder)) {
     if (!FileExists(ini) && !platform::WritePrivateProfileString(kSectionFolderPath, kKeyPath, folder, ini)) {
-      AfxMessageBox(GetLangString(kTextUnlockCard), controls::MB_ICONWARNING);
+      AfxMessageBox(GetLangString(text::kCardLocked), controls::MB_ICONWARNING);
       KRB_TRACE("Get_FolderPath() failure GetFileAttributes(APPath) == -1");
       return false;
     }

@@ -4,11 +4,11 @@
 
 #include "controls/dialog/MessageBox.h"
 #include "storage/cardwriter/UiServices.h"
+#include "viewer/lang/TextIds.h"
 
 namespace viewer {
 namespace {
 
-constexpr uint32_t kTextWarning = 147;
 constexpr uint32_t kTextFolderNameLineBreak = 480;
 
 Chooser& Replacement() {
@@ -38,7 +38,7 @@ std::optional<std::string> ChooseFolder(QWidget* owner, const std::string& title
   // A chosen folder goes into the settings file as one line: a line break in its name would end that
   // line and make the rest of the name settings of its own.
   if (folder && folder->find_first_of("\r\n") != std::string::npos) {
-    controls::ShowMessageBox(owner, GetLangString(kTextFolderNameLineBreak), GetLangString(kTextWarning),
+    controls::ShowMessageBox(owner, GetLangString(kTextFolderNameLineBreak), GetLangString(text::kWarning),
                              controls::MB_ICONWARNING);
     return std::nullopt;
   }

@@ -20,6 +20,7 @@
 #include "platform/profile/PrivateProfile.h"
 #include "storage/cardwriter/UiServices.h"
 #include "viewer/app/CDADADAApp.h"
+#include "viewer/lang/TextIds.h"
 #include "viewer/settings/FolderChooser.h"
 #include "viewer/settings/SettingsFile.h"
 #include "viewer/source/SourceDialogHost.h"
@@ -36,8 +37,6 @@ constexpr uint32_t kTextSdCard = 402;
 constexpr uint32_t kTextPassword = 403;
 constexpr uint32_t kTextPath = 126;
 constexpr uint32_t kTextFile = 32798;
-constexpr uint32_t kTextSelectDisk = 304;
-constexpr uint32_t kTextSelectFolder = 335;
 constexpr const char* kRecordingFilter = "Files(*.avi) (*.avi *.AVI)";
 constexpr int kPasswordLabelId = 1200;
 constexpr int kDriveTextMax = 255;
@@ -179,7 +178,7 @@ void CSourcegetDlg::OnBrowseFile() {
 void CSourcegetDlg::OnBrowseFolder() {
   const std::string ini = GetIniPath();
   std::string start = platform::GetPrivateProfileString(kSectionFolderPath, kKeyPath, GetCurrentDir(), ini);
-  std::optional<std::string> chosen = ChooseFolder(this, GetLangString(kTextSelectFolder), start);
+  std::optional<std::string> chosen = ChooseFolder(this, GetLangString(text::kSelectBackupFolder), start);
   if (!chosen) return;
   std::string folder = WithTrailingSeparator(*chosen);
   platform::WritePrivateProfileString(kSectionFolderPath, kKeyPath, folder, ini);
@@ -242,7 +241,7 @@ void CSourcegetDlg::OnApply() {
 void CSourcegetDlg::ApplyCard() {
   const int index = driveBox_->currentIndex();
   if (index < 0 || index >= int(usable_.size())) {
-    AfxMessageBox(GetLangString(kTextSelectDisk), MB_ICONINFORMATION);
+    AfxMessageBox(GetLangString(text::kSelectDisk), MB_ICONINFORMATION);
     return;
   }
   state_.m_source = usable_[size_t(index)];

@@ -6,14 +6,12 @@
 #include "storage/cardwriter/CDiskSystemResult.h"
 #include "storage/cardwriter/UiServices.h"
 #include "viewer/app/CDADADAApp.h"
+#include "viewer/lang/TextIds.h"
 
 namespace viewer {
 namespace {
 
-constexpr uint32_t kTextNoPrivilege = 357;
-constexpr uint32_t kTextCardTooSmall = 332;
 constexpr uint32_t kTextWrongPassword = 321;
-constexpr uint32_t kTextMakeSureDisk = 314;  // "%c" is the drive letter
 constexpr uint32_t kTextInvalidPassword = 185;
 
 }  // namespace
@@ -30,7 +28,7 @@ bool CheckPasswordText(const std::string& text) {
 }
 
 std::string MakeSureDiskText(const std::string& drive) {
-  const std::string text = GetLangString(kTextMakeSureDisk);
+  const std::string text = GetLangString(text::kMakeSureDisk);
   const size_t at = text.find("%c");
   if (at == std::string::npos) return text;
   std::string result = text.substr(0, at);
@@ -53,8 +51,8 @@ bool CheckCardPasswordMsg(PZCtrl* controller, const std::string& drive, const st
   std::string text;
   switch (result) {
     case kCardDone: return true;
-    case kCardAccessDenied: text = GetLangString(kTextNoPrivilege); break;
-    case kCardTooSmall: text = GetLangString(kTextCardTooSmall); break;
+    case kCardAccessDenied: text = GetLangString(text::kNoPrivilege); break;
+    case kCardTooSmall: text = GetLangString(text::kCardTooSmall); break;
     case kCardPasswordWrong: text = GetLangString(kTextWrongPassword); break;
     case kCardNotReachable: text = MakeSureDiskText(drive); break;
     default: return false;

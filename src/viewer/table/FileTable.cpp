@@ -5,12 +5,11 @@
 #include "engine/list/PZFileInfo.h"
 #include "platform/Trace.h"
 #include "storage/cardwriter/UiServices.h"
+#include "viewer/lang/TextIds.h"
 
 namespace viewer {
 namespace {
 
-constexpr uint32_t kTextLocked = 174;      // " -Locked"
-constexpr uint32_t kTextRepairable = 175;  // " -Repairable"
 // A gap of more than this many seconds between two recordings starts a new group.
 constexpr int64_t kMaxGroupGapSeconds = 2;
 // A recording's fraction of a second of at least this moves the next recording's chained start on.
@@ -53,10 +52,10 @@ void FileTableBuilder::StartGroup(GridFileInfo row) {
   std::snprintf(id, sizeof id, "%03d", group + 1);
   listRow.texts[kColumnId] = id;
   if (row.Locked()) {
-    listRow.texts[kColumnId] += GetLangString(kTextLocked);
+    listRow.texts[kColumnId] += GetLangString(text::kLocked);
     listRow.image = kListImageLocked;
   } else if (row.Repairable()) {
-    listRow.texts[kColumnId] += GetLangString(kTextRepairable);
+    listRow.texts[kColumnId] += GetLangString(text::kRepairable);
     listRow.image = kListImageRepairable;
   }
   listRow.texts[kColumnResolution] = ResolutionText(row.byResolution);
