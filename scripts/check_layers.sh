@@ -19,6 +19,8 @@ rules=(
   "shared window core|$(echo viewer/{app,lang,settings,table,jobs,state})|\"(toolbox|app)/|\"$main_window/"
   "tool box|toolbox|\"$main_window/|\"app/"
   "main window|$(echo viewer/{main,layout,grid,source,about,timers})|\"app/"
+  # the windows see the engine through PZ.h, which only names the controller
+  "windows|controls viewer toolbox app|\"engine/(ctrl/PZCtrl|player/)[A-Za-z/]*\\.h"
 )
 
 status=0
