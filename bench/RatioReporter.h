@@ -1,5 +1,7 @@
 // A console reporter that also keeps the real time of one pass of each benchmark, for the ratios the
-// bench programs print against their peers.
+// bench programs print against their peers. A benchmark run in repetitions is kept as the median of
+// its repetitions, under its function's name: one slow repetition (a page-cache or scheduler hiccup)
+// then moves the ratio no more than a fast one does.
 #pragma once
 
 #include <map>
@@ -12,7 +14,11 @@ class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& r : runs) {
-      if (r.run_type == Run::RT_Iteration && !r.error_occurred) seconds[r.benchmark_name()] = r.GetAdjustedRealTime();
+      if (r.error_occurred) continue;
+      if (r.run_type == Run::RT_Iteration && r.repetitions <= 1)
+        seconds[r.benchmark_name()] = r.GetAdjustedRealTime();
+      else if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median")
+        seconds[r.run_name.function_name] = r.GetAdjustedRealTime();
     }
     ConsoleReporter::ReportRuns(runs);
   }

@@ -111,14 +111,39 @@ void BM_RawRead(benchmark::State& state) {
   state.SetBytesProcessed(bytes);
 }
 
-BENCHMARK(BM_AviDec)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LibAvFormat)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RawRead)->Unit(benchmark::kMillisecond);
+// A pass of the raw read takes some 10 ms from the page cache, so the half second Google Benchmark
+// gives by default is a few dozen passes, and one disturbed stretch moves a ratio by a third. Every
+// side runs the same repetitions of the same minimum time, and the ratios take their medians. The
+// repetitions of the three are interleaved in a random order (unless the command line says
+// otherwise), so a slow stretch of the machine falls on all three sides alike rather than on one.
+constexpr int kRepetitions = 9;
+constexpr double kSecondsPerRepetition = 1.0;
+
+BENCHMARK(BM_AviDec)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(kSecondsPerRepetition)
+    ->Repetitions(kRepetitions)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_LibAvFormat)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(kSecondsPerRepetition)
+    ->Repetitions(kRepetitions)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_RawRead)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(kSecondsPerRepetition)
+    ->Repetitions(kRepetitions)
+    ->ReportAggregatesOnly(true);
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
+  // the default goes first: a flag given on the command line comes later and wins
+  std::string interleave = "--benchmark_enable_random_interleaving=true";
+  std::vector<char*> args{argv[0], interleave.data()};
+  args.insert(args.end(), argv + 1, argv + argc);
+  int count = static_cast<int>(args.size());
+  benchmark::Initialize(&count, args.data());
   std::printf("recording: %s\n", Recording().c_str());
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
