@@ -1,6 +1,7 @@
 #include "storage/recorder/PZCardAVICodec.h"
 #include "platform/LittleEndian.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -17,6 +18,13 @@ using platform::Le32;
 constexpr uint32_t kSector = platform::kSectorSize;
 constexpr uint64_t kSizeSlack = 0x10200;  // headers in front of the movie data, and the index behind it
 constexpr uint32_t kDamageLimit = 2;      // mismatching tested entries that mark the index damaged
+
+// What a read of one sector's length at a card address brings from the drive, counted from that
+// address: the rest of its sector and the whole next one, or just the sector that the address starts.
+uint64_t OneSectorReadReach(uint64_t address) {
+  const uint64_t into = address % kSector;
+  return into == 0 ? kSector : 2 * kSector - into;
+}
 
 }  // namespace
 
@@ -76,9 +84,17 @@ void PZCardAVICodec::CheckIndex(uint32_t totalFrames, uint32_t* frames, uint16_t
     return;
   }
   const uint64_t indexAt = uint64_t{kCardIndexHeaderAt} + Le32(sizeField);  // "idx1" lies 8 bytes further, at 508 + size
-  uint8_t head[kSector];
+  const uint64_t window = Window();
   // an index beyond the slot is as missing as one that is not there
-  if (!ReadAt(indexAt, head, kSector) || FourCC(head + 8) != FourCC("idx1")) {
+  if (indexAt > window || window - indexAt < kSector) {
+    *frames = 0;
+    return;
+  }
+  // The 512 bytes at 500 + S touch two sectors unless 500 + S starts one, and the drive reads both
+  // whole: the head keeps all it reads, so a short index needs no second read of the same sectors.
+  const uint64_t headLength = std::min(OneSectorReadReach(m_reader.Base() + indexAt), window - indexAt);
+  uint8_t head[2 * kSector];
+  if (!ReadAt(indexAt, head, static_cast<uint32_t>(headLength)) || FourCC(head + 8) != FourCC("idx1")) {
     *frames = 0;
     return;
   }
@@ -88,14 +104,15 @@ void PZCardAVICodec::CheckIndex(uint32_t totalFrames, uint32_t* frames, uint16_t
 
   // the whole index, in whole sectors from 500 + S, cut to what the slot holds
   uint64_t length = (static_cast<uint64_t>(indexSize) / kSector + 1) * kSector;
-  const uint64_t window = Window();
   if (length > window - indexAt) length = window - indexAt;
   if (16ull + static_cast<uint64_t>(n) * kAviIndexEntryBytes > length) {
     *frames = 0;  // the entries run out of the slot
     return;
   }
   std::vector<uint8_t> index(length);
-  if (!ReadAt(indexAt, index.data(), static_cast<uint32_t>(length))) {
+  const uint64_t known = std::min(length, headLength);
+  std::memcpy(index.data(), head, known);
+  if (known < length && !ReadAt(indexAt + known, index.data() + known, static_cast<uint32_t>(length - known))) {
     *frames = 0;
     return;
   }

@@ -66,6 +66,14 @@ fixtures::CardRecordingSpec Recording() {
   return r;
 }
 
+// Frames large enough to pass 1 MiB, and enough of them that the index outgrows two sectors.
+void LongIndex(fixtures::CardRecordingSpec& r) {
+  r.width = 1280;
+  r.height = 480;
+  r.fps = 10;
+  r.seconds = 6;
+}
+
 }  // namespace
 
 TEST_F(CardCodecTest, HeaderFromTheFixedPlaces) {
@@ -124,6 +132,14 @@ TEST_F(CardCodecTest, HeaderDamageTest) {
       {"three times as many entries as frames", [](fixtures::CardRecordingSpec& r) { r.extraIndexEntries = 18; }, 10, false},
       {"just under three times", [](fixtures::CardRecordingSpec& r) { r.extraIndexEntries = 17; }, 10, true},
       {"main header says 0 frames", [](fixtures::CardRecordingSpec& r) { r.totalFramesZero = true; }, 0, false},
+      // 66 entries: the last one, which gives the size, lies in the index's third sector
+      {"an index of three sectors", LongIndex, 60, true},
+      {"an index of three sectors, entries 2 and 3 do not match",
+       [](fixtures::CardRecordingSpec& r) {
+         LongIndex(r);
+         r.damagedChunks = {2, 3};
+       },
+       0, true},
   };
   std::vector<fixtures::CardRecordingSpec> recordings;
   for (const Case& c : cases) {
@@ -143,6 +159,7 @@ TEST_F(CardCodecTest, HeaderDamageTest) {
     EXPECT_EQ(h.noFrames, cases[i].frames == 0 ? 1 : 0);
     EXPECT_EQ(h.sizeMiB, cases[i].sized ? (infos[i].lastEntryEnd + 0x10200) >> 20 : 0u);
   }
+  EXPECT_GT((infos[std::size(cases) - 1].lastEntryEnd + 0x10200) >> 20, 0u);
 }
 
 TEST_F(CardCodecTest, HeaderOfAMovieSizeOutsideTheSlot) {
