@@ -31,14 +31,46 @@ long OffsetAt(std::time_t t) {
 // change of the zone's offset the local time is the UTC reading less the offset, which localtime_r
 // gives under the zone read once; near a change (where mktime's choice between the two offsets
 // matters) there is no answer here and mktime decides.
-std::optional<int64_t> QuickLocalTime(const uint8_t* date) {
-  std::tm t = BrokenDown(date);
-  const std::time_t utc = timegm(&t);
-  if (utc == static_cast<std::time_t>(-1)) return std::nullopt;
+std::optional<std::time_t> QuickLocalTime(std::time_t utc) {
   std::time_t local = utc - OffsetAt(utc);
   local = utc - OffsetAt(local);
   if (OffsetAt(local - kNearZoneChange) != OffsetAt(local + kNearZoneChange)) return std::nullopt;
-  return static_cast<int64_t>(local);
+  return local;
+}
+
+// An hour of UTC readings (the date's fields read as UTC) whose dates all take one offset: a
+// recorder's recordings follow one another minutes apart, and each localtime_r takes the time zone's
+// lock and searches its changes. The local times of one such hour lie within an hour of each other;
+// when the offset is the same an hour and the near-change margin either side of the first, each of
+// them is as far from a change as the one-by-one conversion asks, under that offset.
+struct SteadyHour {
+  static constexpr std::time_t kSeconds = 3600;
+  static constexpr std::time_t kReach = kNearZoneChange + kSeconds;
+
+  static std::time_t Of(std::time_t utc) { return utc / kSeconds - (utc % kSeconds < 0 ? 1 : 0); }
+
+  bool Holds(std::time_t utc) const { return known && hour == Of(utc); }
+  void Learn(std::time_t utc, std::time_t local) {
+    if (OffsetAt(local - kReach) != OffsetAt(local + kReach)) return;
+    known = true;
+    hour = Of(utc);
+    offset = utc - local;
+  }
+
+  bool known = false;
+  std::time_t hour = 0;
+  std::time_t offset = 0;  // the UTC reading less the local time
+};
+
+int64_t StartTime(const uint8_t* date, SteadyHour* steady) {
+  std::tm t = BrokenDown(date);
+  const std::time_t utc = timegm(&t);
+  if (utc == static_cast<std::time_t>(-1)) return HeaderDateToTime(date);
+  if (steady->Holds(utc)) return static_cast<int64_t>(utc - steady->offset);
+  const std::optional<std::time_t> quick = QuickLocalTime(utc);
+  if (!quick) return HeaderDateToTime(date);
+  steady->Learn(utc, *quick);
+  return static_cast<int64_t>(*quick);
 }
 
 }  // namespace
@@ -57,10 +89,9 @@ std::vector<int64_t> StartTimes(const std::vector<PZFileInfo>& list) {
   tzset();
   std::vector<int64_t> times;
   times.reserve(list.size());
-  for (const PZFileInfo& r : list) {
-    const std::optional<int64_t> quick = QuickLocalTime(r.date.data());
-    times.push_back(quick ? *quick : HeaderDateToTime(r.date.data()));
-  }
+  // known for this reading of the zone only: the viewer may change it between two lists
+  SteadyHour steady;
+  for (const PZFileInfo& r : list) times.push_back(StartTime(r.date.data(), &steady));
   return times;
 }
 

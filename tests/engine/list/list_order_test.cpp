@@ -67,13 +67,16 @@ TEST(ListOrder, StartTimesAgreeWithTheOneByOneConversionAcrossZoneChanges) {
   for (const char* zone : {"Europe/Berlin", "America/New_York", "Australia/Lord_Howe", "UTC"}) {
     platform::ScopedTimeZone tz(zone);
     std::vector<PZFileInfo> list;
-    // every day of 2026 (and a few that do not exist) at the hours around the zones' changes
+    // every day of 2026 (and a few that do not exist) at the hours around the zones' changes, several
+    // dates in each hour, as a recorder's one-minute recordings come
     for (uint8_t month = 1; month <= 12; ++month) {
       for (uint8_t day = 1; day <= 31; ++day) {
         for (uint8_t hour : {0, 1, 2, 3, 12, 23}) {
-          PZFileInfo r;
-          r.date = {26, month, day, hour, 30, 0};
-          list.push_back(r);
+          for (uint8_t minute : {0, 30, 59}) {
+            PZFileInfo r;
+            r.date = {26, month, day, hour, minute, minute == 59 ? uint8_t{59} : uint8_t{0}};
+            list.push_back(r);
+          }
         }
       }
     }
@@ -82,5 +85,14 @@ TEST(ListOrder, StartTimesAgreeWithTheOneByOneConversionAcrossZoneChanges) {
     const std::vector<int64_t> times = StartTimes(list);
     for (size_t i = 0; i < list.size(); ++i)
       ASSERT_EQ(times[i], HeaderDateToTime(list[i].date.data())) << zone << " record " << i;
+  }
+}
+
+TEST(ListOrder, StartTimesFollowAZoneChangedBetweenTwoLists) {
+  std::vector<PZFileInfo> list{At(0, 10, "a"), At(0, 20, "b"), At(0, 30, "c")};  // one hour
+  for (const char* zone : {"Europe/Berlin", "JST-9", "America/New_York"}) {
+    platform::ScopedTimeZone tz(zone);
+    const std::vector<int64_t> times = StartTimes(list);
+    for (size_t i = 0; i < list.size(); ++i) EXPECT_EQ(times[i], HeaderDateToTime(list[i].date.data())) << zone << " " << i;
   }
 }
