@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "CardHeaderReads.h"
+#include "InterleavedRepetitions.h"
+#include "RatioReporter.h"
 #include "fixtures/Bytes.h"
 #include "fixtures/CardImageBuilder.h"
 #include "fixtures/SparseImage.h"
@@ -81,32 +83,17 @@ void BM_RawSameSectors(benchmark::State& state) {
   ::close(fd);
 }
 
-BENCHMARK(BM_ListCardHeaders)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RawSameSectors)->Unit(benchmark::kMillisecond);
-
-// Keeps the mean time of each benchmark and prints the ratio at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs) times_[r.benchmark_name()] = r.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-  void Finalize() override {
-    ConsoleReporter::Finalize();
-    const double list = times_["BM_ListCardHeaders"], raw = times_["BM_RawSameSectors"];
-    if (raw > 0) std::printf("list / raw ratio: %.2f (goal: within 1.5)\n", list / raw);
-  }
-
- private:
-  std::map<std::string, double> times_;
-};
+BENCHMARK(BM_ListCardHeaders)->Apply(Repeated);
+BENCHMARK(BM_RawSameSectors)->Apply(Repeated);
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
+  InitializeInterleaved(argc, argv);
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
+  const double list = reporter.seconds["BM_ListCardHeaders"], raw = reporter.seconds["BM_RawSameSectors"];
+  if (raw > 0) std::printf("list / raw ratio: %.2f (goal: within 1.5)\n", list / raw);
   benchmark::Shutdown();
   return 0;
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "CardHeaderReads.h"
+#include "InterleavedRepetitions.h"
 #include "RatioReporter.h"
 #include "engine/pz/PZ.h"
 #include "fixtures/Bytes.h"
@@ -121,15 +122,15 @@ void BM_LoadFileList(benchmark::State& state) {
 
 void BM_RawListSectors(benchmark::State& state) { RawRead(state, TheCard().listReads, TheCard().image); }
 
-BENCHMARK(BM_OpenCardToFirstFrame)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RawOpenSectors)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LoadFileList)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RawListSectors)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenCardToFirstFrame)->Apply(Repeated);
+BENCHMARK(BM_RawOpenSectors)->Apply(Repeated);
+BENCHMARK(BM_LoadFileList)->Apply(Repeated);
+BENCHMARK(BM_RawListSectors)->Apply(Repeated);
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
+  InitializeInterleaved(argc, argv);
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   auto ratio = [&](const char* a, const char* b) {
