@@ -6,7 +6,7 @@
 // is what the goal times.
 //
 // Build: cmake --build build --target video_bench
-// Run:   build/bench/video_bench
+// Run:   build/bench/video_bench   (some 40 s)
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -66,21 +66,33 @@ bool ShowFrames(CVideoCtx& ctx, Size size, uint32_t* number) {
   return true;
 }
 
+// The frame path as the player runs it: a controller, a video context and its view.
+struct FramePath {
+  PZCtrl ctrl;
+  platform::MemoryVideoView view{{0, 0, kViewWidth, kViewHeight}, {kScreenWidth, kScreenHeight}};
+  CVideoCtx ctx{&ctrl};
+  uint32_t number = 1;
+};
+
+// The size the frame path scales the frames of a size to, measured once before any side runs: the
+// sides' repetitions are interleaved, so the peer may come first.
+void MeasureOutput(Size size) {
+  FramePath path;
+  if (!path.ctx.Init(&path.view) || !ShowFrames(path.ctx, size, &path.number)) return;
+  g_outputs[size] = {static_cast<int>(path.ctrl.m_nOutWidth), static_cast<int>(path.ctrl.m_nOutHeight)};
+}
+
 void BM_FramePath(benchmark::State& state) {
   const Size size{static_cast<int>(state.range(0)), static_cast<int>(state.range(1))};
-  PZCtrl ctrl;
-  platform::MemoryVideoView view({0, 0, kViewWidth, kViewHeight}, {kScreenWidth, kScreenHeight});
-  CVideoCtx ctx(&ctrl);
-  if (!ctx.Init(&view)) {
+  FramePath path;
+  if (!path.ctx.Init(&path.view)) {
     state.SkipWithError("no video context");
     return;
   }
-  uint32_t number = 1;
   for (auto _ : state) {
-    if (!ShowFrames(ctx, size, &number)) state.SkipWithError("a frame was not shown");
-    benchmark::DoNotOptimize(view.Front().Acquire());
+    if (!ShowFrames(path.ctx, size, &path.number)) state.SkipWithError("a frame was not shown");
+    benchmark::DoNotOptimize(path.view.Front().Acquire());
   }
-  g_outputs[size] = {static_cast<int>(ctrl.m_nOutWidth), static_cast<int>(ctrl.m_nOutHeight)};
   state.SetItemsProcessed(state.iterations() * kFrames);
 }
 
@@ -124,17 +136,32 @@ void BM_LibavcodecAndSwscale(benchmark::State& state) {
   avcodec_free_context(&dec);
 }
 
-BENCHMARK(BM_FramePath)->Unit(benchmark::kMillisecond)->Args({kFullHd.first, kFullHd.second});
-BENCHMARK(BM_LibavcodecAndSwscale)->Unit(benchmark::kMillisecond)->Args({kFullHd.first, kFullHd.second});
-BENCHMARK(BM_FramePath)->Unit(benchmark::kMillisecond)->Args({kField.first, kField.second});
-BENCHMARK(BM_LibavcodecAndSwscale)->Unit(benchmark::kMillisecond)->Args({kField.first, kField.second});
+// One pass is 30 frames, some 50 ms: a disturbed stretch of a shared machine would move a single
+// measurement by a third. Every side runs the same repetitions of the same minimum time, interleaved in
+// a random order (unless the command line says otherwise) so that a slow stretch falls on both sides
+// alike, and the ratios take their medians.
+constexpr int kRepetitions = 9;
+constexpr double kSecondsPerRepetition = 0.5;
+
+void Steady(benchmark::internal::Benchmark* b) {
+  b->Unit(benchmark::kMillisecond)->MinTime(kSecondsPerRepetition)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
+}
+
+BENCHMARK(BM_FramePath)->Apply(Steady)->Args({kFullHd.first, kFullHd.second});
+BENCHMARK(BM_LibavcodecAndSwscale)->Apply(Steady)->Args({kFullHd.first, kFullHd.second});
+BENCHMARK(BM_FramePath)->Apply(Steady)->Args({kField.first, kField.second});
+BENCHMARK(BM_LibavcodecAndSwscale)->Apply(Steady)->Args({kField.first, kField.second});
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  Frames(kFullHd);
-  Frames(kField);
+  // the default goes first: a flag given on the command line comes later and wins
+  std::string interleave = "--benchmark_enable_random_interleaving=true";
+  std::vector<char*> flags{argv[0], interleave.data()};
+  flags.insert(flags.end(), argv + 1, argv + argc);
+  int count = static_cast<int>(flags.size());
+  benchmark::Initialize(&count, flags.data());
+  for (const Size& size : {kFullHd, kField}) MeasureOutput(size);
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   auto ratio = [&](Size size) {

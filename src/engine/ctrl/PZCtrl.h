@@ -129,10 +129,15 @@ class PZCtrl {
 
   // The frame-drawing hook: a video context calls it for every picture it presents (and SnapshotNow for
   // the stored one) inside its lock, with the surface's device context, the frame descriptor, the speed
-  // code, the decoded frame's size and the decoded picture. It serves a pending snapshot request, then
-  // draws the snapshot message, the speed label and the title text.
+  // code, the decoded frame's size and the decoded picture (see DrawHookReadsPicture). It serves a
+  // pending snapshot request, then draws the snapshot message, the speed label and the title text.
   virtual void OnDrawFrame(int channel, platform::SurfaceDC* dc, const _frame_t* frame, uint32_t speedCode, int width,
                            int height, AVFrame* picture);
+  // Whether OnDrawFrame reads the decoded picture. The controller's own drawing does not (a snapshot
+  // decodes its frame afresh), so it is given none (null), and a field frame's date stamp is drawn on a
+  // copy of only the rows it covers rather than on a copy of the whole picture; a hook that reads the
+  // picture says so and is given it stamped, as shown.
+  virtual bool DrawHookReadsPicture() const { return false; }
 
   // Snapshots. A request names a file (name mode 0) or a folder ending in a separator (other modes);
   // 0 when refused: an empty path, or a request still pending. The video contexts serve it at once

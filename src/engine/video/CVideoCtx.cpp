@@ -313,17 +313,24 @@ void CVideoCtx::DrawIntoSurface(const _frame_t* frame, int width, int height) {
   const int wanted = bpp == kSurfaceBitsRGB565 ? AV_PIX_FMT_RGB565LE : bpp == kSurfaceBitsRGB32 ? AV_PIX_FMT_BGRA : -1;
   // The scaler writes only into a surface of the format and at least the size it was set up for.
   if (m_pSwsCtx && wanted == m_nOutFormat && m_nOutWidth <= surface->Width() && m_nOutHeight <= surface->Height()) {
+    bool rowsStamped = false;
     if (IsFieldFrame(width, height)) {
       std::string text = FormatStampTime(frame->time, kStampTimeFormat);
       if (text != m_stampText || m_stampMask.width == 0) {
         m_stampMask = RenderStampMask(text);
         m_stampText = std::move(text);
       }
-      BurnDateStamps(m_pFrame, m_stampMask);
+      // The decoded picture itself is stamped only for a hook that reads it: making it writable copies
+      // all of it, every frame.
+      rowsStamped = !m_pCtrl->DrawHookReadsPicture() && m_stampRows.Stamp(m_pFrame, m_stampMask);
+      if (!rowsStamped) BurnDateStamps(m_pFrame, m_stampMask);
     }
     uint8_t* dst[4] = {bits, nullptr, nullptr, nullptr};
     int dstStride[4] = {pitch, 0, 0, 0};
-    sws_scale(m_pSwsCtx, m_pFrame->data, m_pFrame->linesize, 0, height, dst, dstStride);
+    if (rowsStamped)
+      m_stampRows.Scale(m_pSwsCtx, m_pFrame, dst, dstStride);
+    else
+      sws_scale(m_pSwsCtx, m_pFrame->data, m_pFrame->linesize, 0, height, dst, dstStride);
     int* invTable = nullptr;
     int* table = nullptr;
     int srcRange = 0, dstRange = 0, brightness = 0, contrast = 0, saturation = 0;
@@ -344,7 +351,8 @@ void CVideoCtx::DrawIntoSurface(const _frame_t* frame, int width, int height) {
 void CVideoCtx::RunDrawHook(int channel, const _frame_t* frame, int width, int height) {
   platform::SurfaceDC dc;
   if (!m_DDS.GetDC(&dc)) return;
-  m_pCtrl->OnDrawFrame(channel, &dc, frame, m_pCtrl->m_nSpeedCode, width, height, m_pFrame);
+  m_pCtrl->OnDrawFrame(channel, &dc, frame, m_pCtrl->m_nSpeedCode, width, height,
+                       m_pCtrl->DrawHookReadsPicture() ? m_pFrame : nullptr);
   m_DDS.ReleaseDC();
 }
 

@@ -18,6 +18,7 @@
 #include "engine/queue/Frame.h"
 #include "engine/video/CDDS7Ctx.h"
 #include "engine/video/CDDraw7Ctx.h"
+#include "engine/video/StampedRows.h"
 #include "engine/video/TextMask.h"
 #include "platform/ddraw/PixelBuffer.h"
 #include "storage/threads/CMyThread.h"
@@ -117,6 +118,7 @@ class CVideoCtx : public CMyThread, public CDDraw7Ctx {
   // rendered once a second and not for every field frame.
   std::string m_stampText;
   TextMask m_stampMask;
+  StampedRows m_stampRows;
   uint32_t m_nCodecId = 0;
   platform::VideoView* m_hVideoWnd = nullptr;
   RECT v_rcWindow{};    // the client area as the scaler sees it (client coordinates)

@@ -39,6 +39,39 @@ void Write(uint8_t* p, PixelFormat f, uint32_t v) {
   }
 }
 
+
+// One destination row from the source row's sampled columns, in the same format: a pixel is a 4- or
+// 2-byte word, copied as one (a copy of a size known only at run time would be a call per pixel).
+void CopyColumns(uint8_t* drow, const uint8_t* srow, const std::vector<int>& columns, int bpp) {
+  if (bpp == 4) {
+    for (const int c : columns) {
+      std::memcpy(drow, srow + static_cast<size_t>(c) * 4, 4);
+      drow += 4;
+    }
+  } else {
+    for (const int c : columns) {
+      std::memcpy(drow, srow + static_cast<size_t>(c) * 2, 2);
+      drow += 2;
+    }
+  }
+}
+
+// The same where the formats differ or some columns lie outside the source picture.
+void ConvertColumns(uint8_t* drow, PixelFormat df, const uint8_t* srow, PixelFormat sf, const std::vector<int>& columns,
+                    const uint32_t* outside) {
+  const int dbpp = BytesPerPixel(df), sbpp = BytesPerPixel(sf);
+  for (const int c : columns) {
+    if (c < 0) {
+      if (outside) Write(drow, df, *outside);
+    } else if (df == sf) {
+      std::memcpy(drow, srow + static_cast<size_t>(c) * sbpp, static_cast<size_t>(dbpp));
+    } else {
+      Write(drow, df, FromRgb32(ToRgb32(Read(srow + static_cast<size_t>(c) * sbpp, sf), sf), df));
+    }
+    drow += dbpp;
+  }
+}
+
 }  // namespace
 
 void WritePixel(uint8_t* p, PixelFormat format, uint32_t value) { Write(p, format, value); }
@@ -68,11 +101,14 @@ uint32_t PixelBuffer::Pixel(int x, int y) const {
 
 void PixelBuffer::Fill(RECT r, uint32_t value) {
   r = Intersect(r, Bounds());
+  if (r.Width() <= 0 || r.Height() <= 0) return;
   const int bpp = BytesPerPixel(format_);
-  for (int y = r.top; y < r.bottom; ++y) {
-    uint8_t* p = Row(y) + static_cast<size_t>(r.left) * bpp;
-    for (int x = r.left; x < r.right; ++x, p += bpp) Write(p, format_, value);
-  }
+  const size_t bytes = static_cast<size_t>(r.Width()) * bpp;
+  uint8_t* first = Row(r.top) + static_cast<size_t>(r.left) * bpp;
+  uint8_t* p = first;
+  for (int x = r.left; x < r.right; ++x, p += bpp) Write(p, format_, value);
+  // every further row is the first one's bytes
+  for (int y = r.top + 1; y < r.bottom; ++y) std::memcpy(Row(y) + static_cast<size_t>(r.left) * bpp, first, bytes);
 }
 
 void FillOutside(PixelBuffer& dst, RECT r, uint32_t value) {
@@ -104,30 +140,32 @@ void StretchBlt(PixelBuffer& dst, RECT d, const PixelBuffer& src, RECT s, bool m
     columns[static_cast<size_t>(x - visible.left)] = (sx >= 0 && sx < src.Width()) ? static_cast<int>(sx) : -1;
   }
   const bool straight = !mirror && sw == dw && df == sf;
+  const bool whole = columns.front() >= 0 && columns.back() >= 0;
+  int64_t previous = -1;  // the source row of the destination row above, when that row was copied whole
   for (int y = visible.top; y < visible.bottom; ++y) {
     const int64_t step = static_cast<int64_t>(y - d.top) * sh / dh;
     const int64_t sy = mirror ? s.bottom - 1 - step : s.top + step;
     uint8_t* drow = dst.Row(y) + static_cast<size_t>(visible.left) * dbpp;
     if (sy < 0 || sy >= src.Height()) {
       if (outside) dst.Fill({visible.left, y, visible.right, y + 1}, *outside);
+      previous = -1;
       continue;
     }
+    // A picture stretched upwards repeats each source row: the row above already holds its pixels.
+    if (sy == previous) {
+      std::memcpy(drow, drow - dst.Pitch(), columns.size() * dbpp);
+      continue;
+    }
+    previous = whole ? sy : -1;
     const uint8_t* srow = src.Row(static_cast<int>(sy));
-    if (straight && columns.front() >= 0 && columns.back() >= 0) {
+    if (straight && whole) {
       std::memcpy(drow, srow + static_cast<size_t>(columns.front()) * sbpp, columns.size() * dbpp);
       continue;
     }
-    for (size_t i = 0; i < columns.size(); ++i, drow += dbpp) {
-      if (columns[i] < 0) {
-        if (outside) Write(drow, df, *outside);
-        continue;
-      }
-      const uint8_t* sp = srow + static_cast<size_t>(columns[i]) * sbpp;
-      if (df == sf)
-        std::memcpy(drow, sp, static_cast<size_t>(dbpp));
-      else
-        Write(drow, df, FromRgb32(ToRgb32(Read(sp, sf), sf), df));
-    }
+    if (df == sf && whole)
+      CopyColumns(drow, srow, columns, dbpp);
+    else
+      ConvertColumns(drow, df, srow, sf, columns, outside);
   }
 }
 

@@ -25,6 +25,8 @@ struct HookedCtrl : PZCtrl {
   std::function<void(int, platform::SurfaceDC*, const _frame_t*, int, int, AVFrame*)> onDraw;
   std::atomic<int> draws{0};
   std::atomic<int> lastChannel{-1};
+  bool readsPicture = false;
+  bool DrawHookReadsPicture() const override { return readsPicture; }
   void OnDrawFrame(int channel, platform::SurfaceDC* dc, const _frame_t* frame, uint32_t, int width, int height,
                    AVFrame* picture) override {
     ++draws;

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 extern "C" {
@@ -99,6 +101,7 @@ TEST(VideoCtxTest, FieldFramesCarryTheirDateStampsIntoTheHook) {
   const TextMask mask = RenderTextMask(text, OverlayFontForStyle(0));
   for (int width : {1440, 720}) {
     Harness h({0, 0, 720, 480});
+    h.ctrl.readsPicture = true;
     ASSERT_TRUE(h.Init());
     int inked = 0;
     h.ctrl.onDraw = [&](int, platform::SurfaceDC*, const _frame_t*, int w, int fh, AVFrame* picture) {
@@ -116,6 +119,42 @@ TEST(VideoCtxTest, FieldFramesCarryTheirDateStampsIntoTheHook) {
     ASSERT_EQ(h.Show(fixtures::MakeJpegFrame(width, 240, 1)), 0u);
     EXPECT_GT(inked, width == 1440 ? 400 : 200);
     EXPECT_EQ(h.ctx.ResCode(), width == 1440 ? kFrame1440x240 : kFrame720x240);
+  }
+}
+
+// A hook that does not read the picture leaves it unstamped, and the stamp is drawn on a copy of its
+// bottom rows alone: the view shows what stamping the whole picture shows, byte for byte, for every
+// field frame size, in a window and in full screen (where the scaler also stretches the rows).
+TEST(VideoCtxTest, FieldFramesShowTheSameStampWhetherOrNotTheHookReadsThePicture) {
+  platform::ScopedTimeZone zone("UTC");
+  struct View {
+    RECT client;
+    SIZE screen;
+  };
+  const View views[] = {{{0, 0, 640, 480}, {1920, 1080}}, {{0, 0, 1280, 720}, {1920, 1080}}, {{2, 2, 638, 398}, {640, 400}}};
+  for (const auto& size : {std::pair{1440, 288}, std::pair{1440, 240}, std::pair{720, 240}, std::pair{720, 288}}) {
+    const auto jpeg = fixtures::MakeJpegFrame(size.first, size.second, 3);
+    for (const View& v : views) {
+      std::vector<platform::PixelBuffer> shown;
+      std::vector<AVFrame*> given;
+      for (const bool reads : {true, false}) {
+        Harness h(v.client, v.screen);
+        h.ctrl.readsPicture = reads;
+        AVFrame* picture = nullptr;
+        h.ctrl.onDraw = [&](int, platform::SurfaceDC*, const _frame_t*, int, int, AVFrame* p) { picture = p; };
+        ASSERT_TRUE(h.Init());
+        ASSERT_EQ(h.Show(jpeg), 0u);
+        shown.push_back(h.view.Picture());
+        given.push_back(picture);
+      }
+      const std::string what = std::to_string(size.first) + "x" + std::to_string(size.second) + " in " +
+                               std::to_string(v.client.Width()) + "x" + std::to_string(v.client.Height());
+      EXPECT_NE(given[0], nullptr) << what;
+      EXPECT_EQ(given[1], nullptr) << what << ": a hook that does not read the picture is given none";
+      ASSERT_EQ(shown[0].Pitch() * shown[0].Height(), shown[1].Pitch() * shown[1].Height()) << what;
+      EXPECT_EQ(std::memcmp(shown[0].Data(), shown[1].Data(), static_cast<size_t>(shown[0].Pitch()) * shown[0].Height()), 0)
+          << what;
+    }
   }
 }
 

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+
 #include "platform/Color.h"
 #include "platform/ddraw/PixelBuffer.h"
 
@@ -92,4 +95,71 @@ TEST(PixelBufferTest, FillOutsideLeavesTheRectangle) {
   EXPECT_EQ(b.Pixel(3, 2), 1u);
   platform::FillOutside(b, {10, 10, 20, 20}, 5);
   EXPECT_EQ(b.Pixel(2, 2), 5u) << "a rectangle outside the buffer: everything is outside";
+}
+
+namespace {
+
+// The blit as its contract reads, pixel by pixel: the picture the quicker row and column copies must
+// give byte for byte.
+PixelBuffer BlitPixelByPixel(PixelBuffer dst, RECT d, const PixelBuffer& src, RECT s, bool mirror, const uint32_t* outside) {
+  for (int y = std::max(d.top, 0); y < std::min(d.bottom, dst.Height()); ++y)
+    for (int x = std::max(d.left, 0); x < std::min(d.right, dst.Width()); ++x) {
+      const int64_t stepX = int64_t{x - d.left} * s.Width() / d.Width(), stepY = int64_t{y - d.top} * s.Height() / d.Height();
+      const int64_t sx = mirror ? s.right - 1 - stepX : s.left + stepX;
+      const int64_t sy = mirror ? s.bottom - 1 - stepY : s.top + stepY;
+      if (sx < 0 || sy < 0 || sx >= src.Width() || sy >= src.Height()) {
+        if (outside) dst.Fill({x, y, x + 1, y + 1}, *outside);
+        continue;
+      }
+      const uint32_t rgb = platform::ReadPixelRgb32(
+          src.Row(static_cast<int>(sy)) + sx * platform::BytesPerPixel(src.Format()), src.Format());
+      uint8_t* p = dst.Row(y) + static_cast<size_t>(x) * platform::BytesPerPixel(dst.Format());
+      if (src.Format() == dst.Format())
+        std::memcpy(p, src.Row(static_cast<int>(sy)) + sx * platform::BytesPerPixel(src.Format()),
+                    static_cast<size_t>(platform::BytesPerPixel(dst.Format())));
+      else
+        platform::WritePixel(p, dst.Format(), platform::PixelValueOf(platform::RGB(rgb >> 16, rgb >> 8 & 0xFF, rgb & 0xFF), dst.Format()));
+    }
+  return dst;
+}
+
+PixelBuffer Patterned(int width, int height, PixelFormat format) {
+  PixelBuffer b(width, height, format);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      uint8_t* p = b.Row(y) + static_cast<size_t>(x) * platform::BytesPerPixel(format);
+      for (int i = 0; i < platform::BytesPerPixel(format); ++i) p[i] = static_cast<uint8_t>(x * 31 + y * 7 + i * 101);
+    }
+  return b;
+}
+
+}  // namespace
+
+TEST(PixelBufferTest, StretchedTurnedAndConvertedBlitsEqualThePixelByPixelBlit) {
+  struct Case {
+    const char* what;
+    RECT d, s;
+    bool mirror;
+    PixelFormat from, to;
+  };
+  const Case cases[] = {
+      {"rows repeated (a field picture stretched up)", {0, 0, 64, 48}, {0, 0, 64, 19}, false, PixelFormat::RGB32, PixelFormat::RGB32},
+      {"columns and rows stretched", {0, 0, 64, 48}, {3, 2, 40, 30}, false, PixelFormat::RGB32, PixelFormat::RGB32},
+      {"shrunk", {5, 4, 37, 29}, {0, 0, 50, 40}, false, PixelFormat::RGB32, PixelFormat::RGB32},
+      {"turned and stretched", {0, 0, 64, 48}, {0, 0, 50, 19}, true, PixelFormat::RGB32, PixelFormat::RGB32},
+      {"straight, in part outside the picture", {-3, -2, 60, 40}, {-3, 10, 60, 52}, false, PixelFormat::RGB32, PixelFormat::RGB32},
+      {"16-bit stretched", {0, 0, 64, 48}, {0, 0, 33, 17}, false, PixelFormat::RGB565, PixelFormat::RGB565},
+      {"16-bit turned", {2, 2, 62, 46}, {0, 0, 50, 40}, true, PixelFormat::RGB565, PixelFormat::RGB565},
+      {"32 to 16 bits stretched", {0, 0, 64, 48}, {0, 0, 40, 20}, false, PixelFormat::RGB32, PixelFormat::RGB565},
+      {"16 to 32 bits, columns outside", {0, 0, 64, 48}, {30, 0, 70, 24}, false, PixelFormat::RGB565, PixelFormat::RGB32},
+  };
+  const uint32_t outside = 0x123456;
+  for (const Case& c : cases) {
+    const PixelBuffer src = Patterned(50, 40, c.from);
+    PixelBuffer dst = Patterned(64, 48, c.to);
+    const PixelBuffer expected = BlitPixelByPixel(dst, c.d, src, c.s, c.mirror, &outside);
+    platform::StretchBlt(dst, c.d, src, c.s, c.mirror, &outside);
+    ASSERT_EQ(dst.Pitch(), expected.Pitch());
+    EXPECT_EQ(std::memcmp(dst.Data(), expected.Data(), static_cast<size_t>(dst.Pitch()) * dst.Height()), 0) << c.what;
+  }
 }

@@ -1,12 +1,10 @@
 #include "engine/jobs/save/SaveFrameCoder.h"
 
-#include <algorithm>
 #include <cstring>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavutil/frame.h>
-#include <libavutil/pixdesc.h>
 #include <libswscale/swscale.h>
 }
 
@@ -86,48 +84,17 @@ int SaveFrameCoder::Recode(const uint8_t* data, uint32_t size, std::string_view 
 }
 
 int SaveFrameCoder::FieldFrame(AVFrame* decoded, std::string_view stamp, uint8_t* out, int capacity) {
-  int bottomFirst = -1;
+  bool rowsStamped = false;
   if (!stamp.empty()) {
     if (stamp != stampText_) {
       stampMask_ = RenderStampMask(stamp);
       stampText_ = stamp;
     }
-    bottomFirst = StampRows(decoded);
-    BurnDateStamps(bottomFirst < 0 ? decoded : stampRows_.get(), stampMask_);
+    rowsStamped = stampRows_.Stamp(decoded, stampMask_);
+    if (!rowsStamped) BurnDateStamps(decoded, stampMask_);
   }
-  AVFrame* doubled = bottomFirst < 0 ? Scaled(decoded, decoded->width, decoded->height)
-                                     : Scaled(decoded, decoded->width, decoded->height, stampRows_.get(), bottomFirst);
+  AVFrame* doubled = Scaled(decoded, decoded->width, decoded->height, rowsStamped ? &stampRows_ : nullptr);
   return doubled ? codec_.EncodeVideo(doubled, out, capacity) : -1;
-}
-
-int SaveFrameCoder::StampRows(const AVFrame* decoded) {
-  if (av_frame_is_writable(const_cast<AVFrame*>(decoded))) return -1;
-  // the stamp draws on the rows from kStampRowsAboveBottom above the bottom down; a layout whose
-  // chroma rows are shared by luma rows is stamped on a whole copy, as before
-  const AVPixFmtDescriptor* layout = av_pix_fmt_desc_get(static_cast<AVPixelFormat>(decoded->format));
-  if (!layout || layout->log2_chroma_h != 0 || (layout->flags & AV_PIX_FMT_FLAG_PLANAR) == 0 ||
-      layout->nb_components != 3)
-    return -1;
-  if (!stampRows_ || stampRows_->width != decoded->width || stampRows_->height != decoded->height ||
-      stampRows_->format != decoded->format || !av_frame_is_writable(stampRows_.get())) {
-    stampRows_.reset(av_frame_alloc());
-    if (!stampRows_) return -1;
-    stampRows_->format = decoded->format;
-    stampRows_->width = decoded->width;
-    stampRows_->height = decoded->height;
-    if (av_frame_get_buffer(stampRows_.get(), 0) < 0) {
-      stampRows_.reset();
-      return -1;
-    }
-  }
-  const int first = std::max(0, decoded->height - kStampRowsAboveBottom);
-  for (int c = 0; c < 3; ++c) {
-    const int bytes = c == 0 ? decoded->width : AV_CEIL_RSHIFT(decoded->width, layout->log2_chroma_w);
-    for (int row = first; row < decoded->height; ++row)
-      std::memcpy(stampRows_->data[c] + static_cast<ptrdiff_t>(row) * stampRows_->linesize[c],
-                  decoded->data[c] + static_cast<ptrdiff_t>(row) * decoded->linesize[c], static_cast<size_t>(bytes));
-  }
-  return first;
 }
 
 int SaveFrameCoder::CameraCut(AVFrame* decoded, uint32_t frameCounter, uint8_t* out, int capacity) {
@@ -154,8 +121,7 @@ int SaveFrameCoder::CameraCut(AVFrame* decoded, uint32_t frameCounter, uint8_t* 
   return written;
 }
 
-AVFrame* SaveFrameCoder::Scaled(const AVFrame* source, int width, int height, const AVFrame* bottom,
-                                int bottomFirst) {
+AVFrame* SaveFrameCoder::Scaled(const AVFrame* source, int width, int height, const StampedRows* stamped) {
   // The encoder is lent the picture by reference: were it to keep it past its frame, the next one gets
   // a buffer of its own rather than being scaled over the one still held.
   if (!scaled_ || scaled_->width != encodedWidth_ || scaled_->height != encodedHeight_ ||
@@ -174,15 +140,11 @@ AVFrame* SaveFrameCoder::Scaled(const AVFrame* source, int width, int height, co
   }
   scaler_.reset(CachedScaler(scaler_.release(), width, height, source->format, encodedWidth_, encodedHeight_,
                              AV_PIX_FMT_YUVJ422P, SWS_BICUBIC));
-  // Rows given in two slices, top to bottom, make the same picture as all of them given at once.
-  const int top = bottom ? bottomFirst : height;
   int lines = 0;
-  if (scaler_ && top > 0)
-    lines = sws_scale(scaler_.get(), source->data, source->linesize, 0, top, scaled_->data, scaled_->linesize);
-  if (scaler_ && top < height) {
-    const uint8_t* rows[4] = {};
-    for (int c = 0; c < 3; ++c) rows[c] = bottom->data[c] + static_cast<ptrdiff_t>(top) * bottom->linesize[c];
-    lines += sws_scale(scaler_.get(), rows, bottom->linesize, top, height - top, scaled_->data, scaled_->linesize);
+  if (scaler_ && stamped) {
+    lines = stamped->Scale(scaler_.get(), source, scaled_->data, scaled_->linesize);
+  } else if (scaler_) {
+    lines = sws_scale(scaler_.get(), source->data, source->linesize, 0, height, scaled_->data, scaled_->linesize);
   }
   if (!scaler_ || lines != encodedHeight_) {
     KRB_TRACE("FATSaveByGroup - the picture cannot be scaled\n");

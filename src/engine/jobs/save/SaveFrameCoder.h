@@ -13,6 +13,7 @@
 
 #include "engine/ffmpeg/FFCodec.h"
 #include "engine/jobs/save/SaveFrameClass.h"
+#include "engine/video/StampedRows.h"
 #include "engine/video/TextMask.h"
 
 struct AVFrame;
@@ -47,11 +48,8 @@ class SaveFrameCoder {
   int FieldFrame(AVFrame* decoded, std::string_view stamp, uint8_t* out, int capacity);
   int CameraCut(AVFrame* decoded, uint32_t frameCounter, uint8_t* out, int capacity);
   // The file's frame size made from a picture (or a part of it) of any size; null after a trace line.
-  // With bottom, the rows from bottomFirst down are read from bottom instead of source.
-  AVFrame* Scaled(const AVFrame* source, int width, int height, const AVFrame* bottom = nullptr, int bottomFirst = 0);
-  // The rows of decoded that the stamp draws on, copied into a picture of the coder's own at the same
-  // rows: the first of them, or -1 when the stamp is to be drawn on decoded itself.
-  int StampRows(const AVFrame* decoded);
+  // With stamped, the stamped rows are read from its copy.
+  AVFrame* Scaled(const AVFrame* source, int width, int height, const StampedRows* stamped = nullptr);
 
   struct FrameFree {
     void operator()(AVFrame* f) const;
@@ -66,10 +64,7 @@ class SaveFrameCoder {
   bool rightCamera_ = false;
   std::unique_ptr<AVFrame, FrameFree> scaled_;  // the encoder's frame size, reused while it holds
   std::unique_ptr<SwsContext, ScalerFree> scaler_;
-  // The decoder keeps a reference to the picture it hands out, so stamping the picture itself would
-  // first copy all of it into a new buffer, every frame: only the rows the stamp draws on are copied,
-  // into this picture of the decoded size, and the scale reads the rest from the decoder's picture.
-  std::unique_ptr<AVFrame, FrameFree> stampRows_;
+  StampedRows stampRows_;
   // the stamp's text changes once a second: it is rendered once for all the frames of that second
   std::string stampText_;
   TextMask stampMask_;
