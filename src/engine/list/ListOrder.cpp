@@ -38,11 +38,12 @@ std::optional<std::time_t> QuickLocalTime(std::time_t utc) {
   return local;
 }
 
-// An hour of UTC readings (the date's fields read as UTC) whose dates all take one offset: a
-// recorder's recordings follow one another minutes apart, and each localtime_r takes the time zone's
-// lock and searches its changes. The local times of one such hour lie within an hour of each other;
-// when the offset is the same an hour and the near-change margin either side of the first, each of
-// them is as far from a change as the one-by-one conversion asks, under that offset.
+// One hour of UTC readings (a date's fields read as if they were UTC): its dates' local times lie within
+// an hour of each other. When the zone's offset is the same that hour and the near-change margin
+// either side of the first of them found away from a change, every later date of the hour is as far
+// from a change as QuickLocalTime asks, and takes that offset. Its conversion is then a subtraction
+// rather than four localtime_r calls, each of which takes the time zone's lock and searches its
+// changes; a recorder's recordings follow one another minutes apart.
 struct SteadyHour {
   static constexpr std::time_t kSeconds = 3600;
   static constexpr std::time_t kReach = kNearZoneChange + kSeconds;

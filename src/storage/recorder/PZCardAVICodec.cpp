@@ -91,7 +91,8 @@ void PZCardAVICodec::CheckIndex(uint32_t totalFrames, uint32_t* frames, uint16_t
     return;
   }
   // The 512 bytes at 500 + S touch two sectors unless 500 + S starts one, and the drive reads both
-  // whole: the head keeps all it reads, so a short index needs no second read of the same sectors.
+  // whole: the head keeps all it reads, so the index reads only what lies behind them (a short one
+  // nothing more), never the same sectors twice.
   const uint64_t headLength = std::min(OneSectorReadReach(m_reader.Base() + indexAt), window - indexAt);
   uint8_t head[2 * kSector];
   if (!ReadAt(indexAt, head, static_cast<uint32_t>(headLength)) || FourCC(head + 8) != FourCC("idx1")) {

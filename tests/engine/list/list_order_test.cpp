@@ -93,6 +93,7 @@ TEST(ListOrder, StartTimesFollowAZoneChangedBetweenTwoLists) {
   for (const char* zone : {"Europe/Berlin", "JST-9", "America/New_York"}) {
     platform::ScopedTimeZone tz(zone);
     const std::vector<int64_t> times = StartTimes(list);
-    for (size_t i = 0; i < list.size(); ++i) EXPECT_EQ(times[i], HeaderDateToTime(list[i].date.data())) << zone << " " << i;
+    for (size_t i = 0; i < list.size(); ++i)
+      EXPECT_EQ(times[i], HeaderDateToTime(list[i].date.data())) << zone << " record " << i;
   }
 }

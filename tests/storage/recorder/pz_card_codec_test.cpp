@@ -132,7 +132,8 @@ TEST_F(CardCodecTest, HeaderDamageTest) {
       {"three times as many entries as frames", [](fixtures::CardRecordingSpec& r) { r.extraIndexEntries = 18; }, 10, false},
       {"just under three times", [](fixtures::CardRecordingSpec& r) { r.extraIndexEntries = 17; }, 10, true},
       {"main header says 0 frames", [](fixtures::CardRecordingSpec& r) { r.totalFramesZero = true; }, 0, false},
-      // 66 entries: the last one, which gives the size, lies in the index's third sector
+      // 66 entries: the last one, which gives the size, lies behind the two sectors that the read of
+      // the index header brings
       {"an index of three sectors", LongIndex, 60, true},
       {"an index of three sectors, entries 2 and 3 do not match",
        [](fixtures::CardRecordingSpec& r) {
@@ -159,7 +160,7 @@ TEST_F(CardCodecTest, HeaderDamageTest) {
     EXPECT_EQ(h.noFrames, cases[i].frames == 0 ? 1 : 0);
     EXPECT_EQ(h.sizeMiB, cases[i].sized ? (infos[i].lastEntryEnd + 0x10200) >> 20 : 0u);
   }
-  EXPECT_GT((infos[std::size(cases) - 1].lastEntryEnd + 0x10200) >> 20, 0u);
+  EXPECT_GT((infos[std::size(cases) - 1].lastEntryEnd + 0x10200) >> 20, 0u);  // a size of 0 would prove nothing
 }
 
 TEST_F(CardCodecTest, HeaderOfAMovieSizeOutsideTheSlot) {
