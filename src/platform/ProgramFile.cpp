@@ -1,6 +1,7 @@
 #include "platform/ProgramFile.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -14,6 +15,7 @@ namespace {
 constexpr const char* kSelf = "/proc/self/exe";
 // The name the program copies itself under when its own path tells none.
 constexpr const char* kFallbackProgramName = "YDTPlayer.exe";
+constexpr size_t kCopyChunkBytes = 1 << 20;  // bytes moved per call
 
 std::mutex& OverrideLock() {
   static std::mutex lock;
@@ -41,6 +43,33 @@ bool WriteAll(int fd, const char* p, size_t n) {
     n -= static_cast<size_t>(w);
   }
   return true;
+}
+
+// Copies from in to out in the kernel, from both files' positions on; true when in's end was reached.
+// False leaves both positions behind what was copied, for a copy by other means to go on from. A file
+// that tells no size (as those of /proc do) is left to the other means: its end is not known.
+bool KernelCopiedToEnd(int in, int out) {
+  struct stat st {};
+  if (::fstat(in, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size == 0) return false;
+  for (;;) {
+    const ssize_t n = ::copy_file_range(in, nullptr, out, nullptr, kCopyChunkBytes, 0);
+    if (n > 0) continue;
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return false;
+    return ::lseek(in, 0, SEEK_CUR) >= st.st_size;
+  }
+}
+
+// Copies the rest of in to out through a buffer.
+bool CopiedThroughBuffer(int in, int out) {
+  std::vector<char> buffer(kCopyChunkBytes);
+  for (;;) {
+    const ssize_t r = ::read(in, buffer.data(), buffer.size());
+    if (r < 0 && errno == EINTR) continue;
+    if (r < 0) return false;
+    if (r == 0) return true;
+    if (!WriteAll(out, buffer.data(), static_cast<size_t>(r))) return false;
+  }
 }
 
 }  // namespace
@@ -72,14 +101,9 @@ bool PrivateTempCopy::CopyFrom(const std::string& source) {
   path_ = name.data();
   const int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
   bool ok = in >= 0;
-  std::vector<char> buffer(1 << 20);
-  while (ok) {
-    const ssize_t r = ::read(in, buffer.data(), buffer.size());
-    if (r < 0 && errno == EINTR) continue;
-    if (r < 0) ok = false;
-    if (r <= 0) break;
-    ok = WriteAll(out, buffer.data(), static_cast<size_t>(r));
-  }
+  // The kernel copies the bytes itself where both files allow it, with no buffer in between; where
+  // it cannot, or stops short of the end the file had, a buffer copies the rest.
+  if (ok && !KernelCopiedToEnd(in, out)) ok = CopiedThroughBuffer(in, out);
   if (in >= 0) ::close(in);
   if (::close(out) != 0) ok = false;
   if (!ok) Remove();

@@ -56,3 +56,29 @@ TEST(ProgramFile, PrivateCopyIsOursAloneAndGoesAway) {
   EXPECT_FALSE(std::filesystem::exists(path));
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1);  // only the source
 }
+
+// The copy holds every byte of its source: a program larger than one transfer, and a file that tells
+// no size of its own (as the files of /proc do) but has bytes all the same.
+TEST(ProgramFile, PrivateCopyHoldsEveryByte) {
+  fixtures::TempDir dir;
+  const std::string large = dir.File("large");
+  {
+    std::string bytes(5 * 1024 * 1024 / 2 + 7, '\0');
+    for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 131 + i / 4096);
+    std::ofstream(large, std::ios::binary) << bytes;
+  }
+  auto contents = [](const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  ::setenv("TMPDIR", dir.Path().c_str(), 1);
+  for (const std::string& source : {large, std::string("/proc/self/cmdline")}) {
+    SCOPED_TRACE(source);
+    platform::PrivateTempCopy copy;
+    ASSERT_TRUE(copy.CopyFrom(source));
+    const std::string want = contents(source);
+    ASSERT_FALSE(want.empty());
+    EXPECT_TRUE(contents(copy.Path()) == want);
+  }
+  ::unsetenv("TMPDIR");
+}

@@ -4,6 +4,7 @@
 #include "platform/LittleEndian.h"
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -38,6 +39,7 @@ constexpr uint32_t kFatRunSectors = 64;        // FATs are written 32 KiB at a t
 constexpr uint32_t kVolumeId = 0x12345678;
 constexpr uint32_t kFat32EntryMask = 0x0FFFFFFF;
 constexpr uint32_t kFat32EndOfChain = 0x0FFFFFFF;
+constexpr uint32_t kFatHeadBytes = 12;  // entries 0 to 2 of a new FAT
 constexpr uint32_t kRecordingSectorsPerCluster = 64;
 constexpr uint32_t kPlainSectorsPerCluster = 8;
 constexpr uint64_t kMinFat32Clusters = 65525;  // fewer make a FAT16 volume by the published rule
@@ -66,6 +68,29 @@ using platform::Put32;
 
 void Report(FormatProgressCB callback, void* context, int percent) {
   if (callback) callback(context, percent);
+}
+
+// The entries a new FAT begins with: the media descriptor's, the end-of-chain marker and the root
+// cluster's chain of one.
+void PutFatHead(uint8_t* fat) {
+  Put32(fat + 0, 0x0FFFFFF8);
+  Put32(fat + 4, 0x0FFFFFFF);
+  Put32(fat + 8, kFat32EndOfChain);
+}
+
+// One recording's chain in a FAT whose entries' reserved top bits are clear: each of its clusters
+// names the next, the last one the end of the chain. The loop stores whole entries so that the
+// compiler can vectorise it; a million of them are written per format.
+void PutNewChain(uint8_t* fat, uint32_t first) {
+  uint8_t* run = fat + size_t(first) * 4;
+  for (uint32_t i = 0; i < kRecordingClusters; ++i) {
+    const uint32_t next = (first + i + 1) & kFat32EntryMask;
+    if constexpr (std::endian::native == std::endian::little)
+      std::memcpy(run + size_t(i) * 4, &next, 4);
+    else
+      Put32(run + size_t(i) * 4, next);
+  }
+  Put32(run + size_t(kRecordingClusters - 1) * 4, kFat32EndOfChain);
 }
 
 }  // namespace
@@ -127,6 +152,11 @@ bool CDiskSystem::OpenVolume(const platform::Drive& drive, platform::RawDevice& 
 
 bool CDiskSystem::GetCardInfo(char driveLetter, int* physicalDrive, int* partition, uint64_t* sectors,
                               bool sizeRule, int* error) {
+  return GetCardInfo(driveLetter, physicalDrive, partition, sectors, sizeRule, error, nullptr);
+}
+
+bool CDiskSystem::GetCardInfo(char driveLetter, int* physicalDrive, int* partition, uint64_t* sectors,
+                              bool sizeRule, int* error, platform::Drive* card) {
   int dummy = 0;
   if (!error) error = &dummy;
   *error = kCardNotReachable;
@@ -134,6 +164,7 @@ bool CDiskSystem::GetCardInfo(char driveLetter, int* physicalDrive, int* partiti
   // to the card still learns its size, and the operation then fails on opening the drive.
   const auto drive = platform::DriveTable::FindByLetter(driveLetter);
   if (!drive || !platform::DiskPresent(drive->volumePath)) return false;
+  if (card) *card = *drive;
   if (physicalDrive) *physicalDrive = drive->deviceNumber;
   if (partition) *partition = drive->partitionNumber;
   // the size of the whole card
@@ -234,20 +265,17 @@ bool CDiskSystem::WriteFAT32Volume(uint64_t cardSectors, int mode, FormatProgres
     const uint64_t fatStart = start + reserved + uint64_t(k) * fatSectors;
     for (uint32_t done = 0; done < fatSectors;) {
       const uint32_t run = std::min(kFatRunSectors, fatSectors - done);
-      std::memset(work.data(), 0, work.size());
-      if (done == 0) {
-        Put32(work.data() + 0, 0x0FFFFFF8);
-        Put32(work.data() + 4, 0x0FFFFFFF);
-        Put32(work.data() + 8, kFat32EndOfChain);  // the root cluster
-      }
-      if (!WriteAt((fatStart + done) * kSectorSize, work.data(), run * kSectorSize)) return false;
+      // the buffer stays zero but for the head entries of a FAT's first run
+      if (done == 0) PutFatHead(work.data());
+      const bool runWritten = WriteAt((fatStart + done) * kSectorSize, work.data(), run * kSectorSize);
+      if (done == 0) std::memset(work.data(), 0, kFatHeadBytes);
+      if (!runWritten) return false;
       done += run;
       written += run;
       if (mode == 1) Report(callback, context, static_cast<int>(uint64_t(written) * 100 / progressBase));
     }
   }
-  // the root cluster
-  std::memset(work.data(), 0, work.size());
+  // the root cluster, from the buffer of zeros
   const uint64_t dataStart = start + reserved + uint64_t(fats) * fatSectors;
   if (!WriteAt(dataStart * kSectorSize, work.data(), spc * kSectorSize)) return false;
   // only now does the volume become valid
@@ -261,6 +289,11 @@ bool CDiskSystem::WriteFAT32Volume(uint64_t cardSectors, int mode, FormatProgres
 }
 
 uint32_t CDiskSystem::PrepareRecordArea(uint64_t cardSectors, uint8_t* buffer1, uint8_t* buffer2, bool build) {
+  return PrepareRecordArea(cardSectors, buffer1, buffer2, build, nullptr);
+}
+
+uint32_t CDiskSystem::PrepareRecordArea(uint64_t cardSectors, uint8_t* buffer1, uint8_t* buffer2, bool build,
+                                        const Fat32Plan* written) {
   // the recording volume's boot sector
   if (!ReadAt(VBR_START_ADDR, buffer1, kSectorSize)) {
     CloseDevice();
@@ -332,24 +365,34 @@ uint32_t CDiskSystem::PrepareRecordArea(uint64_t cardSectors, uint8_t* buffer1, 
   if (n > 0) {
     const uint32_t chainSectors = 32 * n + 1;
     if (chainSectors > fatSectors) return 0;
-    std::vector<uint8_t> fat;
-    try {
-      fat.assign(size_t(chainSectors) * kSectorSize, 0);
-    } catch (const std::bad_alloc&) {
-      return 0;
-    }
+    const uint32_t chainBytes = chainSectors * kSectorSize;
     const uint64_t fatAddr = (volumeSector + reserved) * kSectorSize;
-    if (!ReadAt(fatAddr, fat.data(), static_cast<uint32_t>(fat.size()))) return 0;
-    for (uint32_t k = 0; k < n; ++k) {
-      const uint32_t first = 3 + kRecordingClusters * k;
-      for (uint32_t i = 0; i < kRecordingClusters; ++i) {
-        const uint32_t c = first + i;
-        const uint32_t next = i + 1 < kRecordingClusters ? c + 1 : kFat32EndOfChain;
-        uint8_t* entry = &fat[size_t(c) * 4];
-        Put32(entry, (Le32(entry) & ~kFat32EntryMask) | (next & kFat32EntryMask));
+    // The FAT that this object has just written, every write of it reported done, holds its head
+    // entries and zeros, which is what reading it back would give; a FAT of any other origin is read
+    // from the card. Either way every byte of the region is set before it is written.
+    const bool fatAsWritten = written && written->start == volumeSector && written->reserved == reserved &&
+                              written->fats == fats && written->fatSectors == fatSectors;
+    const std::unique_ptr<uint8_t[]> region(new (std::nothrow) uint8_t[chainBytes]);
+    uint8_t* fat = region.get();
+    if (!fat) return 0;
+    if (fatAsWritten) {
+      PutFatHead(fat);
+      for (uint32_t k = 0; k < n; ++k) PutNewChain(fat, kFirstRecordingCluster + kRecordingClusters * k);
+      const size_t chainsEnd = (size_t(kFirstRecordingCluster) + size_t(kRecordingClusters) * n) * 4;
+      std::memset(fat + chainsEnd, 0, chainBytes - chainsEnd);
+    } else {
+      if (!ReadAt(fatAddr, fat, chainBytes)) return 0;
+      for (uint32_t k = 0; k < n; ++k) {
+        const uint32_t first = kFirstRecordingCluster + kRecordingClusters * k;
+        for (uint32_t i = 0; i < kRecordingClusters; ++i) {
+          const uint32_t c = first + i;
+          const uint32_t next = i + 1 < kRecordingClusters ? c + 1 : kFat32EndOfChain;
+          uint8_t* entry = fat + size_t(c) * 4;
+          Put32(entry, (Le32(entry) & ~kFat32EntryMask) | (next & kFat32EntryMask));
+        }
       }
     }
-    if (!WriteAt(fatAddr, fat.data(), static_cast<uint32_t>(fat.size()))) return 0;
+    if (!WriteAt(fatAddr, fat, chainBytes)) return 0;
   }
   return m_nDataStart * kSectorSize;
 }
@@ -410,18 +453,18 @@ bool CDiskSystem::FormatCard(const std::string& drive, const uint8_t* pcArea, ui
   *error = kCardNotReachable;
   uint64_t sectors = 0;
   int physical = -1;
-  if (drive.empty() || !GetCardInfo(drive[0], &physical, nullptr, &sectors, true, error)) return false;
+  platform::Drive card;
+  if (drive.empty() || !GetCardInfo(drive[0], &physical, nullptr, &sectors, true, error, &card)) return false;
   // The template must be whole sectors and end inside the FAT16 area.
   if (!pcArea || size < kSectorSize || size % kSectorSize != 0 || size > kFirmwareSlot1Addr) return false;
   if (sectors > 0xFFFFFFFFull) return false;  // the boot sectors hold 32-bit counts
   // A card whose recording volume cannot be laid down (beyond the geometry table) is refused before
   // its first sector is rewritten.
-  if (PlanFAT32Volume(sectors, 2, nullptr) != VolumeFit::Fits) return false;
-  const auto card = platform::DriveTable::FindByLetter(drive[0]);
-  if (!card) return false;
+  Fat32Plan volumePlan;
+  if (PlanFAT32Volume(sectors, 2, &volumePlan) != VolumeFit::Fits) return false;
   // The volume is opened, as the card's own handle, before anything else.
   platform::RawDevice volume;
-  if (!OpenVolume(*card, volume)) return false;
+  if (!OpenVolume(card, volume)) return false;
   auto finish = [&](bool ok) {
     volume.Close();
     if (!CloseDevice()) ok = false;
@@ -435,7 +478,7 @@ bool CDiskSystem::FormatCard(const std::string& drive, const uint8_t* pcArea, ui
   Report(callback, context, kProgressProgramCopied);
   // Nothing of the card may stay mounted while it is rewritten underneath, and nothing may mount it
   // again meanwhile: the drive is opened exclusively once it is unmounted.
-  if (!UnmountAndOpenExclusively(*card, physical)) return finish(false);
+  if (!UnmountAndOpenExclusively(card, physical)) return finish(false);
   // the PC area
   std::vector<uint8_t> area(pcArea, pcArea + size);
   Put32(area.data() + 32, static_cast<uint32_t>(sectors));
@@ -443,7 +486,7 @@ bool CDiskSystem::FormatCard(const std::string& drive, const uint8_t* pcArea, ui
   // the recording volume and its record area
   if (!WriteFAT32Volume(sectors, 2, nullptr, nullptr)) return finish(false);
   uint8_t buffer1[kSectorSize], buffer2[kSectorSize];
-  const uint32_t rootOffset = PrepareRecordArea(sectors, buffer1, buffer2, true);
+  const uint32_t rootOffset = PrepareRecordArea(sectors, buffer1, buffer2, true, &volumePlan);
   if (rootOffset == 0 || !IsDeviceOpen()) return finish(false);
   // the first sector of every recording
   if (!EraseRecordingHeads(rootOffset, callback, context)) return finish(false);
@@ -467,13 +510,12 @@ bool CDiskSystem::FormatCard(const std::string& drive, const uint8_t* pcArea, ui
 bool CDiskSystem::FormatFAT32(const std::string& drive, FormatProgressCB callback, void* context) {
   uint64_t sectors = 0;
   int physical = -1;
-  if (drive.empty() || !GetCardInfo(drive[0], &physical, nullptr, &sectors, false, nullptr)) return false;
+  platform::Drive card;
+  if (drive.empty() || !GetCardInfo(drive[0], &physical, nullptr, &sectors, false, nullptr, &card)) return false;
   // a card the volume does not fit is left as it is, mounted or not
   if (PlanFAT32Volume(sectors, 1, nullptr) != VolumeFit::Fits) return false;
-  const auto card = platform::DriveTable::FindByLetter(drive[0]);
-  if (!card) return false;
   platform::RawDevice volume;
-  bool ok = OpenVolume(*card, volume) && UnmountAndOpenExclusively(*card, physical) &&
+  bool ok = OpenVolume(card, volume) && UnmountAndOpenExclusively(card, physical) &&
             WriteFAT32Volume(sectors, 1, callback, context);
   volume.Close();
   if (!CloseDevice()) ok = false;

@@ -91,6 +91,17 @@ class CDiskSystem : public CStoReader {
  private:
   enum class SectorResult { Ok, CardInfoFailed, DriveFailed, VolumeFailed, NoRecordingVolume, ReadFailed };
 
+  // GetCardInfo, also handing back the drive it found (when card is given), so that an operation
+  // opens and unmounts the very drive it measured without reading the drive table again.
+  bool GetCardInfo(char driveLetter, int* physicalDrive, int* partition, uint64_t* sectors, bool sizeRule,
+                   int* error, platform::Drive* card);
+
+  // PrepareRecordArea, told which volume this object has just written whole (null: none). When the
+  // boot sector on the card describes that volume, the FAT chains are added to the FAT as it was
+  // written instead of to one read back from the card; the sectors written are the same.
+  uint32_t PrepareRecordArea(uint64_t cardSectors, uint8_t* buffer1, uint8_t* buffer2, bool build,
+                             const Fat32Plan* written);
+
   bool OpenVolume(const platform::Drive& drive, platform::RawDevice& volume);
   // Unmounts every mount of the card, then opens its physical drive so that nothing can mount it
   // again while a format rewrites it.

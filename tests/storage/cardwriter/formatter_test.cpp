@@ -206,6 +206,50 @@ TEST_F(FormatterTest, LayoutSweep) {
   }
 }
 
+// The full format adds the recordings' chains to the FAT it has just written without reading that
+// FAT back; the FAT it leaves must be the one that the volume writer and a build over the FAT read
+// from the card give, also on a card whose FAT area held older bytes.
+TEST_F(FormatterTest, FormatLeavesTheFatThatAReadBackBuildGives) {
+  for (uint64_t bytes : {2 * kGiB + kSector, 32 * kGiB, 64 * kGiB}) {
+    SCOPED_TRACE(bytes);
+    const uint64_t sectors = bytes / kSector;
+    const std::string formatted = Card(bytes), built = Card(bytes);
+    for (const std::string& image : {formatted, built}) {
+      std::vector<uint8_t> old;
+      for (uint64_t s = 0; s < 8300; ++s) {
+        const std::vector<uint8_t> sector = fixtures::PatternSector(s);
+        old.insert(old.end(), sector.begin(), sector.end());
+      }
+      fixtures::WriteAt(image, kVolume, old);
+    }
+    {
+      fixtures::ScopedCardImages cards({formatted});
+      int error = 5;
+      ASSERT_TRUE(Format(&error));
+    }
+    {
+      fixtures::ScopedCardImages cards({built});
+      CDiskSystem steps;
+      ASSERT_TRUE(steps.OpenDevice(0));
+      ASSERT_TRUE(steps.WriteFAT32Volume(sectors, 2, nullptr, nullptr));
+      uint8_t b1[512], b2[512];
+      ASSERT_NE(steps.PrepareRecordArea(sectors, b1, b2, true), 0u);
+      ASSERT_TRUE(steps.CloseDevice());
+    }
+    const VolumeLayout v = ReadLayout(formatted);
+    ASSERT_EQ(v.fatSectors, ReadLayout(built).fatSectors);
+    const uint64_t fat = kVolume + uint64_t(v.reserved) * kSector;
+    const std::vector<uint8_t> want = fixtures::ReadAt(built, fat, size_t(v.fatSectors) * kSector);
+    EXPECT_TRUE(fixtures::ReadAt(formatted, fat, want.size()) == want);
+    // the chains are in it: the last recording's last cluster ends its chain
+    const uint32_t last = 3 + 4096 * writer.FileCount() - 1;
+    EXPECT_EQ(ReadU32(want, last * 4), 0x0FFFFFFFu);
+    EXPECT_EQ(ReadU32(want, (last - 1) * 4), last);
+    std::filesystem::remove(formatted);
+    std::filesystem::remove(built);
+  }
+}
+
 TEST_F(FormatterTest, FullFormatIsReadByMtoolsAndFsck) {
   const std::string image = Card(32 * kGiB);
   fixtures::ScopedCardImages cards({image});
