@@ -2,8 +2,9 @@
 // writes: the same addresses and lengths, in the same order, with the same syncs, through the same raw
 // device (the format's writes are recorded once, on a card of their own, and replayed). The ratio shows
 // what the format costs beyond its writes: planning, building its sectors, its reads and its opens.
-// Both sides run many iterations, since one format takes only tens of milliseconds, most of it a sync
-// on a disk that other work shares.
+// One format takes only tens of milliseconds, most of it a sync on a disk that other work shares, so
+// both sides run the same repetitions interleaved at random and the ratio is that of their medians:
+// a busy stretch of the disk then falls on both sides alike.
 //
 // Build: cmake --build build --target format_bench
 // Run:   build/bench/format_bench
@@ -12,6 +13,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "InterleavedRepetitions.h"
 #include "RatioReporter.h"
 #include "fixtures/SparseImage.h"
 #include "fixtures/TempDir.h"
@@ -23,7 +25,6 @@
 namespace {
 
 constexpr uint64_t kCardBytes = 32 * fixtures::kGiB;
-constexpr int kIterations = 30;
 constexpr double kGoal = 1.1;
 
 namespace faults = platform::faults;
@@ -105,19 +106,18 @@ void BM_PlainWriter(benchmark::State& state) {
   state.counters["syncs"] = static_cast<double>(s.syncs);
 }
 
-BENCHMARK(BM_FormatCard)->Unit(benchmark::kMillisecond)->Iterations(kIterations);
-BENCHMARK(BM_PlainWriter)->Unit(benchmark::kMillisecond)->Iterations(kIterations);
+BENCHMARK(BM_FormatCard)->Apply(Repeated);
+BENCHMARK(BM_PlainWriter)->Apply(Repeated);
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
+  InitializeInterleaved(argc, argv);
   const Setup& s = TheSetup();
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  const std::string suffix = "/iterations:" + std::to_string(kIterations);
-  const double format = reporter.seconds["BM_FormatCard" + suffix];
-  const double plain = reporter.seconds["BM_PlainWriter" + suffix];
+  const double format = reporter.seconds["BM_FormatCard"];
+  const double plain = reporter.seconds["BM_PlainWriter"];
   if (format > 0 && plain > 0)
     std::printf("format / plain writer of the same writes (%zu writes, %llu bytes, %zu syncs): %.2fx (goal: at most %.1fx)\n",
                 s.writes.size() - s.syncs, static_cast<unsigned long long>(s.bytes), s.syncs, format / plain, kGoal);
