@@ -1,6 +1,8 @@
 // Reading every video frame of a 128 MiB recording: through AVIDec, through libavformat's
 // av_read_frame on the same file, and as a raw sequential read of the file, in one run; prints
-// AVIDec's time against each peer. Both readers do the same work: open the file, parse its headers
+// AVIDec's time against each peer. A fourth side reads the same frames with one bare pread each into
+// the same buffer: a reader that hands every frame to the caller's buffer cannot do with fewer calls
+// or fewer copies, so it shows how much of the distance to the raw read is AVIDec's own. Both readers do the same work: open the file, parse its headers
 // and index, and read each video frame into memory; libavformat's avformat_find_stream_info, which
 // decodes frames to learn the streams, is left out since AVIDec decodes nothing.
 //
@@ -8,6 +10,9 @@
 // Run:   build/bench/avidec_bench        (the recording is written to a temporary folder first and is
 //        read from the page cache by all three, so the ratios compare parsing and copying, not the disk)
 #include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <map>
@@ -76,6 +81,46 @@ void BM_AviDec(benchmark::State& state) {
   state.SetBytesProcessed(bytes);
 }
 
+// The file positions and sizes of the video frames, as the recording's index gives them.
+const std::vector<std::pair<uint64_t, uint32_t>>& FrameExtents() {
+  static const std::vector<std::pair<uint64_t, uint32_t>> extents = [] {
+    std::vector<std::pair<uint64_t, uint32_t>> found;
+    DiskFileIO file;
+    AVIDec dec(&file);
+    if (dec.Open(Recording(), true) != 0) return found;
+    const AVIReadCtx& ctx = *dec.GetReadCtx();
+    for (const AviIndexEntry& e : ctx.index) {
+      // the entry's offset counts from the list type "movi", 4 bytes before the movie data; 8 header bytes
+      if (e.id == kIdVideoDc || e.id == kIdVideoDb) found.emplace_back(ctx.movie.front().start - 4 + e.offset + 8, e.size);
+    }
+    return found;
+  }();
+  return extents;
+}
+
+void BM_FramePread(benchmark::State& state) {
+  std::vector<uint8_t> ring(kRingRoom);
+  const auto& extents = FrameExtents();
+  if (extents.empty()) {
+    state.SkipWithError("no frames");
+    return;
+  }
+  int64_t bytes = 0;
+  for (auto _ : state) {
+    const int fd = ::open(Recording().c_str(), O_RDONLY | O_CLOEXEC);
+    for (const auto& [position, size] : extents) {
+      if (::pread(fd, ring.data(), size, static_cast<off_t>(position)) != static_cast<ssize_t>(size)) {
+        state.SkipWithError("short read");
+        break;
+      }
+      bytes += size;
+    }
+    ::close(fd);
+    benchmark::DoNotOptimize(ring.data());
+  }
+  state.SetBytesProcessed(bytes);
+}
+
 void BM_LibAvFormat(benchmark::State& state) {
   int64_t bytes = 0;
   for (auto _ : state) {
@@ -129,6 +174,11 @@ BENCHMARK(BM_LibAvFormat)
     ->MinTime(kSecondsPerRepetition)
     ->Repetitions(kRepetitions)
     ->ReportAggregatesOnly(true);
+BENCHMARK(BM_FramePread)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(kSecondsPerRepetition)
+    ->Repetitions(kRepetitions)
+    ->ReportAggregatesOnly(true);
 BENCHMARK(BM_RawRead)
     ->Unit(benchmark::kMillisecond)
     ->MinTime(kSecondsPerRepetition)
@@ -150,6 +200,11 @@ int main(int argc, char** argv) {
   const double dec = reporter.seconds["BM_AviDec"];
   const double av = reporter.seconds["BM_LibAvFormat"];
   const double raw = reporter.seconds["BM_RawRead"];
+  const double frames = reporter.seconds["BM_FramePread"];
+  if (frames > 0 && dec > 0 && raw > 0) {
+    std::printf("one pread a frame / raw sequential read: %.2fx (the cost of reading frame by frame)\n", frames / raw);
+    std::printf("AVIDec / one pread a frame: %.2fx (AVIDec's own cost)\n", dec / frames);
+  }
   if (dec > 0 && av > 0 && raw > 0) {
     std::printf("AVIDec / libavformat av_read_frame: %.2fx (goal: below 1x)\n", dec / av);
     std::printf("AVIDec / raw sequential read: %.2fx (goal: at most 1.2x)\n", dec / raw);
