@@ -89,6 +89,11 @@ void BM_FramePath(benchmark::State& state) {
     state.SkipWithError("no video context");
     return;
   }
+  // The first frames make the surface and the view's buffers: set-up, not the path of a frame.
+  if (!ShowFrames(path.ctx, size, &path.number)) {
+    state.SkipWithError("a frame was not shown");
+    return;
+  }
   for (auto _ : state) {
     if (!ShowFrames(path.ctx, size, &path.number)) state.SkipWithError("a frame was not shown");
     benchmark::DoNotOptimize(path.view.Front().Acquire());
@@ -110,14 +115,11 @@ void BM_LibavcodecAndSwscale(benchmark::State& state) {
   AVFrame* frame = av_frame_alloc();
   std::vector<uint8_t> picture(static_cast<size_t>(out.width) * out.height * 4);
   SwsContext* sws = nullptr;
-  for (auto _ : state) {
+  auto pass = [&] {
     for (const auto& jpeg : Frames(size)) {
       packet->data = const_cast<uint8_t*>(jpeg.data());
       packet->size = static_cast<int>(jpeg.size());
-      if (avcodec_send_packet(dec, packet) < 0 || avcodec_receive_frame(dec, frame) < 0) {
-        state.SkipWithError("decode failed");
-        break;
-      }
+      if (avcodec_send_packet(dec, packet) < 0 || avcodec_receive_frame(dec, frame) < 0) return false;
       if (!sws) {
         sws = sws_getContext(frame->width, frame->height, static_cast<AVPixelFormat>(frame->format), out.width,
                              out.height, AV_PIX_FMT_BGRA, SWS_AREA, nullptr, nullptr, nullptr);
@@ -128,7 +130,12 @@ void BM_LibavcodecAndSwscale(benchmark::State& state) {
       av_frame_unref(frame);
     }
     benchmark::DoNotOptimize(picture.data());
-  }
+    return true;
+  };
+  // one pass before the timed ones, as the frame path gets: the scaler is made in it
+  if (!pass()) state.SkipWithError("decode failed");
+  for (auto _ : state)
+    if (!pass()) state.SkipWithError("decode failed");
   state.SetItemsProcessed(state.iterations() * kFrames);
   sws_freeContext(sws);
   av_frame_free(&frame);
