@@ -3,7 +3,8 @@
 // bare libavcodec decoding and swscale scaling of the same frames to the same size in memory; prints
 // the ratio for 1080p frames and, last, for the recorder's field frames (1440 x 288, two camera
 // pictures side by side), the only frames that carry the date stamp: decode, stamp, scale and present
-// is what the goal times.
+// is what the goal times. A third side runs the field frames' path without presenting them, so that
+// each run shows how much of the distance to the peer is the presentation into the view.
 //
 // Build: cmake --build build --target video_bench
 // Run:   build/bench/video_bench   (some 40 s)
@@ -82,9 +83,12 @@ void MeasureOutput(Size size) {
   g_outputs[size] = {static_cast<int>(path.ctrl.m_nOutWidth), static_cast<int>(path.ctrl.m_nOutHeight)};
 }
 
-void BM_FramePath(benchmark::State& state) {
+// present: whether each picture is presented into the view, as the player does; without, the path
+// stops at the surface (decode, stamp, scale and the drawing hook), which shows what presenting costs.
+void RunFramePath(benchmark::State& state, bool present) {
   const Size size{static_cast<int>(state.range(0)), static_cast<int>(state.range(1))};
   FramePath path;
+  path.ctrl.m_bShowVideo = present ? 1 : 0;
   if (!path.ctx.Init(&path.view)) {
     state.SkipWithError("no video context");
     return;
@@ -100,6 +104,9 @@ void BM_FramePath(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * kFrames);
 }
+
+void BM_FramePath(benchmark::State& state) { RunFramePath(state, true); }
+void BM_FramePathUnpresented(benchmark::State& state) { RunFramePath(state, false); }
 
 void BM_LibavcodecAndSwscale(benchmark::State& state) {
   const Size size{static_cast<int>(state.range(0)), static_cast<int>(state.range(1))};
@@ -157,6 +164,7 @@ void Steady(benchmark::internal::Benchmark* b) {
 BENCHMARK(BM_FramePath)->Apply(Steady)->Args({kFullHd.first, kFullHd.second});
 BENCHMARK(BM_LibavcodecAndSwscale)->Apply(Steady)->Args({kFullHd.first, kFullHd.second});
 BENCHMARK(BM_FramePath)->Apply(Steady)->Args({kField.first, kField.second});
+BENCHMARK(BM_FramePathUnpresented)->Apply(Steady)->Args({kField.first, kField.second});
 BENCHMARK(BM_LibavcodecAndSwscale)->Apply(Steady)->Args({kField.first, kField.second});
 
 }  // namespace
@@ -171,16 +179,18 @@ int main(int argc, char** argv) {
   for (const Size& size : {kFullHd, kField}) MeasureOutput(size);
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  auto ratio = [&](Size size) {
+  auto ratio = [&](const char* side, Size size) {
     const std::string args = "/" + std::to_string(size.first) + "/" + std::to_string(size.second);
-    const double path = reporter.seconds["BM_FramePath" + args];
+    const double path = reporter.seconds[side + args];
     const double bare = reporter.seconds["BM_LibavcodecAndSwscale" + args];
     return path > 0 && bare > 0 ? path / bare : 0.0;
   };
-  std::printf("1080p frames, frame path / libavcodec + swscale: %.2fx\n", ratio(kFullHd));
+  std::printf("1080p frames, frame path / libavcodec + swscale: %.2fx\n", ratio("BM_FramePath", kFullHd));
   const Output field = g_outputs[kField];
+  std::printf("field frames, the frame path up to the surface (not presented) / libavcodec + swscale: %.2fx\n",
+              ratio("BM_FramePathUnpresented", kField));
   std::printf("field frames (%dx%d, stamped, scaled to %dx%d), frame path / libavcodec + swscale: %.2fx (goal: at most %.2fx)\n",
-              kField.first, kField.second, field.width, field.height, ratio(kField), kGoal);
+              kField.first, kField.second, field.width, field.height, ratio("BM_FramePath", kField), kGoal);
   benchmark::Shutdown();
   return 0;
 }
