@@ -183,9 +183,11 @@ std::vector<Drive> DriveTable::ScanDrives(const DriveSources& sources, bool with
   return drives;
 }
 
-std::optional<Drive> DriveTable::FindByLetter(char letter, const DriveSources& sources) {
+std::optional<Drive> DriveTable::FindByLetter(char letter, const DriveSources& sources, bool withMountPoint) {
   const char upper = static_cast<char>(std::toupper(static_cast<unsigned char>(letter)));
-  for (const Drive& d : Scan(sources))
+  const std::vector<Drive> drives = ScanDrives(sources, withMountPoint);
+  Remember(sources, drives);
+  for (const Drive& d : drives)
     if (d.letter == upper) return d;
   return std::nullopt;
 }

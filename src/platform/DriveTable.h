@@ -36,7 +36,10 @@ struct DriveSources {
 class DriveTable {
  public:
   static std::vector<Drive> Scan(const DriveSources& sources = DriveSources::FromSystem());
-  static std::optional<Drive> FindByLetter(char letter, const DriveSources& sources = DriveSources::FromSystem());
+  // withMountPoint false leaves the mount point empty and the mount table unread: for a caller that
+  // only measures or opens the drive (reading the table is most of a look-up's work).
+  static std::optional<Drive> FindByLetter(char letter, const DriveSources& sources = DriveSources::FromSystem(),
+                                           bool withMountPoint = true);
   // The drive of a device number, for opening it: its mount point is left empty. Every card file
   // opens its drive this way, so the answer comes from the table of the last look-up (a Scan or
   // FindByLetter refreshes it) while that is younger than kNumberLookupMaxAgeMs on the replaceable

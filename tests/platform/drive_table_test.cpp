@@ -69,8 +69,15 @@ TEST(DriveTable, ListsRemovableDisksWithMediaAndEveryMmcCard) {
   EXPECT_EQ(drives[1].partitionNumber, 1);
   EXPECT_EQ(drives[1].mountPoint, "/media/user/CARD A");
 
-  // by letter the mount point is found (unmounting needs it); by number only what opening needs
+  // by letter the mount point is found (unmounting needs it), unless the caller only opens the drive;
+  // by number only what opening needs
   EXPECT_EQ(DriveTable::FindByLetter('E', sys.sources)->mountPoint, "/media/user/CARD A");
+  const auto toOpen = DriveTable::FindByLetter('E', sys.sources, false);
+  ASSERT_TRUE(toOpen);
+  EXPECT_EQ(toOpen->diskPath, "/dev/sdb");
+  EXPECT_EQ(toOpen->volumePath, "/dev/sdb1");
+  EXPECT_EQ(toOpen->deviceNumber, 1);
+  EXPECT_EQ(toOpen->mountPoint, "");
   const auto byNumber = DriveTable::FindByNumber(1, sys.sources);
   ASSERT_TRUE(byNumber);
   EXPECT_EQ(byNumber->diskPath, "/dev/sdb");

@@ -161,8 +161,9 @@ bool CDiskSystem::GetCardInfo(char driveLetter, int* physicalDrive, int* partiti
   if (!error) error = &dummy;
   *error = kCardNotReachable;
   // the volume and its device number. Only their presence is needed here: a user without access
-  // to the card still learns its size, and the operation then fails on opening the drive.
-  const auto drive = platform::DriveTable::FindByLetter(driveLetter);
+  // to the card still learns its size, and the operation then fails on opening the drive. Where
+  // the card is mounted does not matter to the query (unmounting reads the mount table itself).
+  const auto drive = platform::DriveTable::FindByLetter(driveLetter, platform::DriveSources::FromSystem(), false);
   if (!drive || !platform::DiskPresent(drive->volumePath)) return false;
   if (card) *card = *drive;
   if (physicalDrive) *physicalDrive = drive->deviceNumber;

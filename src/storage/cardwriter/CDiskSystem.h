@@ -91,8 +91,9 @@ class CDiskSystem : public CStoReader {
  private:
   enum class SectorResult { Ok, CardInfoFailed, DriveFailed, VolumeFailed, NoRecordingVolume, ReadFailed };
 
-  // GetCardInfo, also handing back the drive it found (when card is given), so that an operation
-  // opens and unmounts the very drive it measured without reading the drive table again.
+  // GetCardInfo, also handing back the drive it found (when card is given; its mount point is not
+  // looked up), so that an operation opens and unmounts the very drive it measured without reading
+  // the drive table again.
   bool GetCardInfo(char driveLetter, int* physicalDrive, int* partition, uint64_t* sectors, bool sizeRule,
                    int* error, platform::Drive* card);
 
