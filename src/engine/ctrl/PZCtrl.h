@@ -138,6 +138,12 @@ class PZCtrl {
   // copy of only the rows it covers rather than on a copy of the whole picture; a hook that reads the
   // picture says so and is given it stamped, as shown.
   virtual bool DrawHookReadsPicture() const { return false; }
+  // Whether this frame's OnDrawFrame on the channel reads or draws on the surface: serving a snapshot
+  // (its capture reads the surface), or drawing the snapshot message, the speed label or the title. A
+  // frame whose hook does neither is scaled straight into the view where that presents the same
+  // picture, and the surface is brought up to date only when it is read again; a hook that reads or
+  // draws on the surface in ways of its own says so.
+  virtual bool DrawHookUsesSurface(int channel) const;
 
   // Snapshots. A request names a file (name mode 0) or a folder ending in a separator (other modes);
   // 0 when refused: an empty path, or a request still pending. The video contexts serve it at once

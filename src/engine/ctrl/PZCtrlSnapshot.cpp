@@ -87,6 +87,14 @@ void PZCtrl::OnDrawFrame(int channel, platform::SurfaceDC* dc, const _frame_t* f
   DrawTitle(dc);
 }
 
+bool PZCtrl::DrawHookUsesSurface(int channel) const {
+  if (channel >= 0 && channel < kVideoChannels && m_bSnapPending[channel]) return true;
+  if (m_bSnapMsg) return true;
+  if (!SpeedLabel(m_nSpeedCode).empty()) return true;
+  const std::shared_ptr<const TitleText> title = Title(0);
+  return title && title->show && !title->text.empty();
+}
+
 int PZCtrl::OnSnapShoting(int /*channel*/, platform::SurfaceDC* dc, const _frame_t* frame, std::string* name,
                           int width, int height, AVFrame* /*picture*/) {
   if (!dc || !frame || !name) return 0;

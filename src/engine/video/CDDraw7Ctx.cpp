@@ -1,5 +1,6 @@
 #include "engine/video/CDDraw7Ctx.h"
 
+#include <atomic>
 #include <new>
 
 #include "engine/video/CDDS7Ctx.h"
@@ -8,6 +9,13 @@
 namespace {
 
 constexpr uint32_t kBlack = 0;
+
+// Composition tags of straight presentations, unique in the process: a buffer composed by one context
+// is never taken for another's.
+uint64_t NextDirectTag() {
+  static std::atomic<uint64_t> last{0};
+  return ++last;
+}
 
 void TraceSurfaceResult(platform::DDResult result) {
   using platform::DDResult;
@@ -103,6 +111,7 @@ void CDDraw7Ctx::Present(const platform::Surface* surface, const RECT& dest, con
   try {
     platform::PixelBuffer& picture = m_hWnd->Front().Back(client.Width(), client.Height(), m_hWnd->Format());
     const RECT local = platform::Offset(dest, -client.left, -client.top);
+    picture.SetComposition(0);
     if (surface) {
       platform::FillOutside(picture, local, kBlack);
       platform::StretchBlt(picture, local, surface->Pixels(), source, mirror, &kBlack);
@@ -138,6 +147,55 @@ void CDDraw7Ctx::BltToWindow(CDDS7Ctx& surface, uint8_t ratio, RECT* source, uin
   *source = blt.source;
   if (surface.IsLost() || surface.Surface()->IsLocked()) return;
   Present(surface.Surface(), blt.dest, blt.source, blt.mirror);
+}
+
+uint8_t* CDDraw7Ctx::DirectTarget(const platform::Surface& surface, uint8_t ratio, const RECT& picture, uint8_t code,
+                                  uint32_t mode, int outWidth, int outHeight, int* pitch) {
+  m_pDirectBuffer = nullptr;
+  if (!m_hWnd || outWidth <= 0 || outHeight <= 0) return nullptr;
+  const RECT client = m_hWnd->ClientRectOnScreen();
+  const SIZE screen = m_hWnd->ScreenSize();
+  // BltToWindow clears the window first when one of these changed: that frame goes its way
+  if (code != m_nLastCode || static_cast<int32_t>(mode) != m_nLastMode) return nullptr;
+  if (IsFullScreen(client, screen) && ratio != m_bLastRatio) return nullptr;
+  const BltRects blt = ComputeBltRects(client, picture, screen, code, mode, ratio, m_bRotate);
+  const RECT local = platform::Offset(blt.dest, -client.left, -client.top);
+  const RECT inside = {0, 0, client.Width(), client.Height()};
+  if (blt.mirror || blt.source.left != 0 || blt.source.top != 0 || blt.source.Width() != local.Width() ||
+      blt.source.Height() != local.Height() || platform::Intersect(local, inside) != local ||
+      blt.source.right > surface.Width() || blt.source.bottom > surface.Height() ||
+      surface.Format() != m_hWnd->Format() || outWidth > local.Width() || outHeight > local.Height())
+    return nullptr;
+  const DirectGeometry geometry{local, outWidth, outHeight, client.Width(), client.Height(), m_hWnd->Format()};
+  if (!(geometry == m_direct) || m_nDirectTag == 0) {
+    m_direct = geometry;
+    m_nDirectTag = NextDirectTag();
+  }
+  try {
+    m_pDirectBuffer = &m_hWnd->Front().Back(client.Width(), client.Height(), m_hWnd->Format());
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+  *pitch = m_pDirectBuffer->Pitch();
+  return m_pDirectBuffer->Row(local.top) + static_cast<size_t>(local.left) * platform::BytesPerPixel(geometry.format);
+}
+
+void CDDraw7Ctx::PresentDirect() {
+  platform::PixelBuffer* picture = m_pDirectBuffer;
+  m_pDirectBuffer = nullptr;
+  if (!m_hWnd || !picture) return;
+  m_rcWnd = m_hWnd->ClientRectOnScreen();
+  // What the surface holds around its picture is black; a buffer composed in this geometry before is
+  // black there still, since only the picture's pixels were written into it since.
+  if (picture->Composition() != m_nDirectTag) {
+    const RECT& d = m_direct.dest;
+    platform::FillOutside(*picture, d, kBlack);
+    picture->Fill({d.left + m_direct.outWidth, d.top, d.right, d.top + m_direct.outHeight}, kBlack);
+    picture->Fill({d.left, d.top + m_direct.outHeight, d.right, d.bottom}, kBlack);
+    picture->SetComposition(m_nDirectTag);
+  }
+  m_hWnd->Front().Publish();
+  m_hWnd->RequestRepaint();
 }
 
 void CDDraw7Ctx::UpdateOverlay(CDDS7Ctx& surface, int imageWidth, int imageHeight, platform::COLORREF colourKey,

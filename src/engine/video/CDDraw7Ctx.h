@@ -40,10 +40,33 @@ class CDDraw7Ctx {
   void UpdateOverlay(CDDS7Ctx& surface, int imageWidth, int imageHeight, platform::COLORREF colourKey, uint8_t code);
   void ClearWindow();
 
+  // Straight presentation. Where presenting the surface would copy its picture unchanged (no stretch,
+  // no turn, the view's pixel format, the picture at the surface's origin, the scaler's output of
+  // outWidth x outHeight inside the destination, and no clearing due for a changed code, mode or ratio),
+  // the picture can be scaled straight into the view's next buffer instead of being copied there: the
+  // place of its first pixel in that buffer and its pitch, else null. picture, ratio, code and mode are
+  // BltToWindow's.
+  uint8_t* DirectTarget(const platform::Surface& surface, uint8_t ratio, const RECT& picture, uint8_t code,
+                        uint32_t mode, int outWidth, int outHeight, int* pitch);
+  // Publishes the buffer DirectTarget gave, black around the scaler's output, and asks for a repaint.
+  void PresentDirect();
+
  protected:
   // Composes the client-sized picture: the part of the surface in source at dest (screen coordinates),
   // black around it; then publishes it and asks for a repaint.
   void Present(const platform::Surface* surface, const RECT& dest, const RECT& source, bool mirror);
+
+  // The geometry of the last straight presentation, and the composition tag of the view's buffers that
+  // hold it with black around the picture (a buffer that holds it needs no black again).
+  struct DirectGeometry {
+    RECT dest{};
+    int outWidth = 0, outHeight = 0, clientWidth = 0, clientHeight = 0;
+    platform::PixelFormat format = platform::PixelFormat::RGB32;
+    bool operator==(const DirectGeometry&) const = default;
+  };
+  DirectGeometry m_direct;
+  uint64_t m_nDirectTag = 0;
+  platform::PixelBuffer* m_pDirectBuffer = nullptr;
 
   uint8_t m_nLastCode = 0;
   int32_t m_nLastMode = 0;

@@ -192,12 +192,16 @@ uint32_t CVideoCtx::ShowFrame(const _frame_t* frame) {
   if (m_pCtrl->m_nSnapCountdown != 0) --m_pCtrl->m_nSnapCountdown;
   m_nResCode = FrameSizeCode(width, height);
   if (m_pCtrl->m_bShowVideo) PresentSurface();
+  m_bDirectFrame = false;
   return 0;
 }
 
 void CVideoCtx::PresentSurface() {
   if (m_bOverlay) {
     UpdateOverlay(m_DDS, m_nSurfWidth, m_nSurfHeight, 0, m_nResCode);
+  } else if (m_bDirectFrame) {
+    m_bDirectFrame = false;
+    PresentDirect();
   } else {
     RECT source = m_rcPicture;
     BltToWindow(m_DDS, m_bRatio, &source, m_nResCode, m_pCtrl->m_nDisplayMode);
@@ -232,8 +236,7 @@ void CVideoCtx::ReportGps(const _frame_t* frame) {
   }
 }
 
-bool CVideoCtx::ProcMJPEGVop2(const _frame_t* frame, int* width, int* height) {
-  ReportGps(frame);
+void CVideoCtx::DecodeFrame(const _frame_t* frame) {
   m_pFrame = nullptr;
   if (frame->fdata && frame->fsize) {
     AVPacket* packet = m_Decoder.GetPacket();
@@ -243,6 +246,17 @@ bool CVideoCtx::ProcMJPEGVop2(const _frame_t* frame, int* width, int* height) {
     packet->data = nullptr;
     packet->size = 0;
   }
+}
+
+void CVideoCtx::RedrawSurface() {
+  if (m_bSurfaceHoldsPicture || m_LastFrame.fsize == 0) return;
+  DecodeFrame(&m_LastFrame);
+  if (m_pFrame) DrawIntoSurface(&m_LastFrame, m_pFrame->width, m_pFrame->height, false);
+}
+
+bool CVideoCtx::ProcMJPEGVop2(const _frame_t* frame, int* width, int* height) {
+  ReportGps(frame);
+  DecodeFrame(frame);
   m_bRotate = m_pCtrl->m_bRotate180;
   const uint8_t ratio = m_pCtrl->m_bRatio;
   const bool ratioChanged = ratio != m_bRatio;
@@ -297,14 +311,15 @@ bool CVideoCtx::ProcMJPEGVop2(const _frame_t* frame, int* width, int* height) {
     if (!InitDDraw(m_hVideoWnd) || !MakePendingSurface()) return false;
   }
 
-  DrawIntoSurface(frame, fw, fh);
+  DrawIntoSurface(frame, fw, fh, true);
   RunDrawHook(ChannelIndex(), frame, fw, fh);
   *width = fw;
   *height = fh;
   return true;
 }
 
-void CVideoCtx::DrawIntoSurface(const _frame_t* frame, int width, int height) {
+void CVideoCtx::DrawIntoSurface(const _frame_t* frame, int width, int height, bool allowDirect) {
+  m_bDirectFrame = false;
   uint8_t* bits = nullptr;
   int pitch = 0;
   const int bpp = m_DDS.Lock(&bits, &pitch);
@@ -325,6 +340,17 @@ void CVideoCtx::DrawIntoSurface(const _frame_t* frame, int width, int height) {
       rowsStamped = !m_pCtrl->DrawHookReadsPicture() && m_stampRows.Stamp(m_pFrame, m_stampMask);
       if (!rowsStamped) BurnDateStamps(m_pFrame, m_stampMask);
     }
+    // Presenting this surface would copy the picture unchanged: it goes straight into the view.
+    if (allowDirect && !m_bOverlay && m_pCtrl->m_bShowVideo && !m_pCtrl->DrawHookUsesSurface(ChannelIndex())) {
+      int directPitch = 0;
+      if (uint8_t* direct = DirectTarget(*surface, m_bRatio, m_rcPicture, FrameSizeCode(width, height),
+                                         m_pCtrl->m_nDisplayMode, m_nOutWidth, m_nOutHeight, &directPitch)) {
+        bits = direct;
+        pitch = directPitch;
+        m_bDirectFrame = true;
+      }
+    }
+    m_bSurfaceHoldsPicture = !m_bDirectFrame;
     uint8_t* dst[4] = {bits, nullptr, nullptr, nullptr};
     int dstStride[4] = {pitch, 0, 0, 0};
     if (rowsStamped)
@@ -402,6 +428,7 @@ void CVideoCtx::Repaint() {
   const RECT client = m_hVideoWnd->ClientRectOnScreen();
   v_rcWindow = {0, 0, client.Width(), client.Height()};
   if (v_rcWindow.Width() == m_rcPrevWindow.Width() && v_rcWindow.Height() == m_rcPrevWindow.Height()) {
+    RedrawSurface();
     PresentSurface();
     return;
   }
@@ -413,6 +440,8 @@ bool CVideoCtx::SnapshotNow() {
   std::lock_guard<std::recursive_mutex> guard(m_cs);
   if (m_LastFrame.fsize == 0 || !m_pFrame) return false;
   const int channel = m_pCtrl->m_pVBuf[0] ? 0 : 1;
+  RedrawSurface();
+  if (!m_pFrame) return false;
   RunDrawHook(channel, &m_LastFrame, m_pFrame->width, m_pFrame->height);
   return true;
 }

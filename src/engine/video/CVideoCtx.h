@@ -1,6 +1,9 @@
 // The video output of one video view: decodes each Motion-JPEG frame, burns the date into half-height
 // field frames, scales the picture with area averaging straight into the locked surface in the surface's
 // own format, lets the controller's frame-drawing hook draw on it, and presents it fitted to the view.
+// A picture that presenting would copy unchanged, on a frame whose hook neither reads nor draws on the
+// surface, is scaled straight into the view's next buffer instead: writing the whole view again every
+// frame cost a field frame as much as a fifth of its decoding and scaling.
 // GPS fixes and the frame position go to the main window as posted messages.
 //
 // ShowFrame runs on the play thread (and, for a repaint after a resize, on the UI thread) inside the
@@ -82,7 +85,12 @@ class CVideoCtx : public CMyThread, public CDDraw7Ctx {
   void ReportGps(const _frame_t* frame);
   void StoreFrame(const _frame_t* frame);
   void NoteFix();
-  void DrawIntoSurface(const _frame_t* frame, int width, int height);
+  // allowDirect: the picture may be scaled straight into the view (see DirectTarget) instead of the
+  // surface, when this frame's hook neither reads nor draws on the surface.
+  void DrawIntoSurface(const _frame_t* frame, int width, int height, bool allowDirect);
+  void DecodeFrame(const _frame_t* frame);
+  // The stored frame drawn into the surface again, after frames that went straight into the view.
+  void RedrawSurface();
   void RunDrawHook(int channel, const _frame_t* frame, int width, int height);
   void PresentSurface();
   void FreeScaler();
@@ -127,5 +135,9 @@ class CVideoCtx : public CMyThread, public CDDraw7Ctx {
   int32_t m_nPrevWidth = 0, m_nPrevHeight = 0;
   int m_nPrevFormat = -1;
   uint8_t m_bRatio = 1;
+  // Whether the surface holds the last picture drawn (frames scaled straight into the view leave it
+  // behind), and whether the last picture drawn waits in the view's next buffer to be published.
+  bool m_bSurfaceHoldsPicture = true;
+  bool m_bDirectFrame = false;
   std::recursive_mutex m_cs;
 };

@@ -88,6 +88,7 @@ void PixelBuffer::Resize(int width, int height, PixelFormat format) {
   height = std::max(height, 0);
   if (width == width_ && height == height_ && format == format_) return;
   const int pitch = (width * BytesPerPixel(format) + kRowAlign - 1) / kRowAlign * kRowAlign;
+  composition_ = 0;
   bytes_.assign(static_cast<size_t>(pitch) * static_cast<size_t>(height), 0);
   width_ = width;
   height_ = height;

@@ -41,6 +41,11 @@ class PixelBuffer {
   uint8_t* Data() { return bytes_.data(); }
   const uint8_t* Data() const { return bytes_.data(); }
 
+  // What its writer last composed in it, for a writer that leaves the parts it knows unchanged as they
+  // are: 0 when nothing is known (a new buffer, or one resized).
+  uint64_t Composition() const { return composition_; }
+  void SetComposition(uint64_t tag) { composition_ = tag; }
+
   uint32_t Pixel(int x, int y) const;
   void Fill(RECT r, uint32_t value);  // clipped to the buffer
   void FillAll(uint32_t value) { Fill(Bounds(), value); }
@@ -50,6 +55,7 @@ class PixelBuffer {
   int height_ = 0;
   int pitch_ = 0;
   PixelFormat format_ = PixelFormat::RGB32;
+  uint64_t composition_ = 0;
   std::vector<uint8_t> bytes_;
 };
 

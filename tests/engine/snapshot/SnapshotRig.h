@@ -17,6 +17,8 @@ namespace snaptest {
 struct InspectedCtrl : PZCtrl {
   std::function<void(platform::SurfaceDC*)> afterDraw;
   bool lastFixHeld = false;
+  // a test that looks at the surface after the hook sees the picture on it
+  bool DrawHookUsesSurface(int channel) const override { return afterDraw || PZCtrl::DrawHookUsesSurface(channel); }
   void OnDrawFrame(int channel, platform::SurfaceDC* dc, const _frame_t* frame, uint32_t speedCode, int width,
                    int height, AVFrame* picture) override {
     PZCtrl::OnDrawFrame(channel, dc, frame, speedCode, width, height, picture);

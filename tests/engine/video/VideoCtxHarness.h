@@ -27,6 +27,8 @@ struct HookedCtrl : PZCtrl {
   std::atomic<int> lastChannel{-1};
   bool readsPicture = false;
   bool DrawHookReadsPicture() const override { return readsPicture; }
+  bool usesSurface = false;
+  bool DrawHookUsesSurface(int channel) const override { return usesSurface || PZCtrl::DrawHookUsesSurface(channel); }
   void OnDrawFrame(int channel, platform::SurfaceDC* dc, const _frame_t* frame, uint32_t, int width, int height,
                    AVFrame* picture) override {
     ++draws;

@@ -158,6 +158,69 @@ TEST(VideoCtxTest, FieldFramesShowTheSameStampWhetherOrNotTheHookReadsThePicture
   }
 }
 
+namespace {
+
+bool SamePixels(const platform::PixelBuffer& a, const platform::PixelBuffer& b) {
+  return a.Width() == b.Width() && a.Height() == b.Height() && a.Pitch() == b.Pitch() &&
+         std::memcmp(a.Data(), b.Data(), static_cast<size_t>(a.Pitch()) * a.Height()) == 0;
+}
+
+}  // namespace
+
+// A frame whose hook neither reads nor draws on the surface is scaled straight into the view where
+// presenting the surface would copy it unchanged. Frame by frame, with the view's buffers going round
+// and the speed label coming and going (its frames take the surface), the view shows what presenting
+// through the surface shows, byte for byte; so does a repaint, and the hook of a snapshot taken after
+// such frames finds the picture on the surface.
+TEST(VideoCtxTest, FramesScaledStraightIntoTheViewShowWhatTheSurfaceShows) {
+  struct Case {
+    int width, height;
+    RECT client;
+  };
+  const Case cases[] = {
+      {1440, 288, {0, 0, 1280, 720}},  // frame-size code 0: the picture's rows, black below them
+      {1280, 720, {0, 0, 1280, 720}},
+      {640, 480, {0, 0, 640, 480}},
+      {640, 480, {0, 0, 1280, 720}},  // stretched: through the surface whatever the hook does
+      {1920, 1080, {2, 2, 1278, 718}},  // full screen
+  };
+  const uint32_t speeds[] = {kSpeedCodeNormal, kSpeedCodeNormal, kSpeedCodeNormal, 3, kSpeedCodeNormal, kSpeedCodeNormal};
+  for (const Case& c : cases) {
+    const std::string what = std::to_string(c.width) + "x" + std::to_string(c.height) + " in " +
+                             std::to_string(c.client.Width()) + "x" + std::to_string(c.client.Height());
+    const SIZE screen = c.client.left == 2 ? SIZE{1280, 720} : SIZE{1920, 1080};
+    Harness straight(c.client, screen), surface(c.client, screen);
+    surface.ctrl.usesSurface = true;
+    ASSERT_TRUE(straight.Init());
+    ASSERT_TRUE(surface.Init());
+    for (size_t i = 0; i < std::size(speeds); ++i) {
+      const auto frame = fixtures::MakeJpegFrame(c.width, c.height, static_cast<int>(i));
+      straight.ctrl.SetSpeedCode(static_cast<int>(speeds[i]));
+      surface.ctrl.SetSpeedCode(static_cast<int>(speeds[i]));
+      ASSERT_EQ(straight.Show(frame, static_cast<uint32_t>(i + 1)), 0u) << what;
+      ASSERT_EQ(surface.Show(frame, static_cast<uint32_t>(i + 1)), 0u) << what;
+      EXPECT_TRUE(SamePixels(straight.view.Picture(), surface.view.Picture())) << what << ", frame " << i;
+    }
+    const int draws = straight.ctrl.draws;
+    straight.ctx.Repaint();
+    surface.ctx.Repaint();
+    EXPECT_TRUE(SamePixels(straight.view.Picture(), surface.view.Picture())) << what << ", repainted";
+    EXPECT_EQ(straight.ctrl.draws, draws) << what << ": a repaint of the same size runs no hook";
+
+    // what the hook of a snapshot finds on the surface: the picture as it was presented
+    std::vector<uint8_t> seen[2];
+    for (Harness* h : {&straight, &surface}) {
+      h->ctrl.onDraw = [&, h](int, platform::SurfaceDC* dc, const _frame_t*, int, int, AVFrame*) {
+        auto& out = seen[h == &surface];
+        for (int y = 0; y < dc->height; ++y) out.insert(out.end(), dc->bits + y * dc->pitch, dc->bits + y * dc->pitch + dc->width * 4);
+      };
+      EXPECT_TRUE(h->ctx.SnapshotNow()) << what;
+    }
+    EXPECT_FALSE(seen[0].empty()) << what;
+    EXPECT_TRUE(seen[0] == seen[1]) << what << ": the surface after straight frames";
+  }
+}
+
 TEST(VideoCtxTest, PositionAndGpsArePostedAsOwnedCopies) {
   Harness h;
   ASSERT_TRUE(h.Init());
