@@ -28,11 +28,13 @@ struct HookedCtrl : PZCtrl {
   bool readsPicture = false;
   bool DrawHookReadsPicture() const override { return readsPicture; }
   bool usesSurface = false;
+  bool ownDrawing = false;  // the controller's own drawing (title, speed label, snapshots) runs too
   bool DrawHookUsesSurface(int channel) const override { return usesSurface || PZCtrl::DrawHookUsesSurface(channel); }
-  void OnDrawFrame(int channel, platform::SurfaceDC* dc, const _frame_t* frame, uint32_t, int width, int height,
-                   AVFrame* picture) override {
+  void OnDrawFrame(int channel, platform::SurfaceDC* dc, const _frame_t* frame, uint32_t speedCode, int width,
+                   int height, AVFrame* picture) override {
     ++draws;
     lastChannel = channel;
+    if (ownDrawing) PZCtrl::OnDrawFrame(channel, dc, frame, speedCode, width, height, picture);
     if (onDraw) onDraw(channel, dc, frame, width, height, picture);
   }
 };

@@ -221,6 +221,31 @@ TEST(VideoCtxTest, FramesScaledStraightIntoTheViewShowWhatTheSurfaceShows) {
   }
 }
 
+// A 1440 x 288 frame in a 1280 x 720 view shows the surface's rows below the picture. A title drawn
+// there while it is shown is gone with the first frame after it is hidden: that frame goes straight
+// into the view, black below the picture, instead of showing what the surface still held.
+TEST(VideoCtxTest, AHiddenTitleBelowAFieldPictureLeavesNothingBehind) {
+  Harness h({0, 0, 1280, 720});
+  h.ctrl.ownDrawing = true;
+  ASSERT_TRUE(h.Init());
+  const auto frame = fixtures::MakeJpegFrame(1440, 288, 1);
+  auto inkBelowThePicture = [&] {
+    const platform::PixelBuffer shown = h.view.Picture();
+    int ink = 0;
+    for (int y = 300; y < 720; ++y)
+      for (int x = 0; x < 1280; ++x) ink += shown.Pixel(x, y) != 0;
+    return ink;
+  };
+  h.ctrl.SetTitleText(100, 500, "KRB 42", 6, platform::RGB(0, 255, 0), 1, true);
+  ASSERT_EQ(h.Show(frame, 1), 0u);
+  EXPECT_GT(inkBelowThePicture(), 50) << "the title is drawn below the picture";
+  h.ctrl.SetTitleText(100, 500, "KRB 42", 6, platform::RGB(0, 255, 0), 1, false);
+  ASSERT_EQ(h.Show(frame, 2), 0u);
+  EXPECT_EQ(inkBelowThePicture(), 0);
+  ASSERT_EQ(h.Show(frame, 3), 0u);
+  EXPECT_EQ(inkBelowThePicture(), 0) << "nor in the view's next buffer";
+}
+
 TEST(VideoCtxTest, PositionAndGpsArePostedAsOwnedCopies) {
   Harness h;
   ASSERT_TRUE(h.Init());
