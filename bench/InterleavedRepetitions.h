@@ -12,12 +12,18 @@
 constexpr int kBenchRepetitions = 25;
 constexpr double kBenchSecondsPerRepetition = 0.06;
 
+// The same repetitions of the same minimum time for a side; benches of longer passes take fewer,
+// longer ones.
+inline void RepeatSide(benchmark::internal::Benchmark* b, int repetitions, double secondsPerRepetition) {
+  b->Unit(benchmark::kMillisecond)
+      ->MinTime(secondsPerRepetition)
+      ->Repetitions(repetitions)
+      ->ReportAggregatesOnly(true);
+}
+
 // For BENCHMARK(...)->Apply(Repeated).
 inline void Repeated(benchmark::internal::Benchmark* b) {
-  b->Unit(benchmark::kMillisecond)
-      ->MinTime(kBenchSecondsPerRepetition)
-      ->Repetitions(kBenchRepetitions)
-      ->ReportAggregatesOnly(true);
+  RepeatSide(b, kBenchRepetitions, kBenchSecondsPerRepetition);
 }
 
 // benchmark::Initialize with random interleaving first: a flag given on the command line comes later

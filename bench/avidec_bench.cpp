@@ -23,6 +23,7 @@ extern "C" {
 #include <libavformat/avformat.h>
 }
 
+#include "InterleavedRepetitions.h"
 #include "RatioReporter.h"
 #include "fixtures/AviBuilder.h"
 #include "fixtures/MjpegFrame.h"
@@ -164,36 +165,17 @@ void BM_RawRead(benchmark::State& state) {
 constexpr int kRepetitions = 9;
 constexpr double kSecondsPerRepetition = 1.0;
 
-BENCHMARK(BM_AviDec)
-    ->Unit(benchmark::kMillisecond)
-    ->MinTime(kSecondsPerRepetition)
-    ->Repetitions(kRepetitions)
-    ->ReportAggregatesOnly(true);
-BENCHMARK(BM_LibAvFormat)
-    ->Unit(benchmark::kMillisecond)
-    ->MinTime(kSecondsPerRepetition)
-    ->Repetitions(kRepetitions)
-    ->ReportAggregatesOnly(true);
-BENCHMARK(BM_FramePread)
-    ->Unit(benchmark::kMillisecond)
-    ->MinTime(kSecondsPerRepetition)
-    ->Repetitions(kRepetitions)
-    ->ReportAggregatesOnly(true);
-BENCHMARK(BM_RawRead)
-    ->Unit(benchmark::kMillisecond)
-    ->MinTime(kSecondsPerRepetition)
-    ->Repetitions(kRepetitions)
-    ->ReportAggregatesOnly(true);
+void Steady(benchmark::internal::Benchmark* b) { RepeatSide(b, kRepetitions, kSecondsPerRepetition); }
+
+BENCHMARK(BM_AviDec)->Apply(Steady);
+BENCHMARK(BM_LibAvFormat)->Apply(Steady);
+BENCHMARK(BM_FramePread)->Apply(Steady);
+BENCHMARK(BM_RawRead)->Apply(Steady);
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  // the default goes first: a flag given on the command line comes later and wins
-  std::string interleave = "--benchmark_enable_random_interleaving=true";
-  std::vector<char*> args{argv[0], interleave.data()};
-  args.insert(args.end(), argv + 1, argv + argc);
-  int count = static_cast<int>(args.size());
-  benchmark::Initialize(&count, args.data());
+  InitializeInterleaved(argc, argv);
   std::printf("recording: %s\n", Recording().c_str());
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -25,6 +25,7 @@ extern "C" {
 #include "engine/ctrl/PZCtrl.h"
 #include "engine/queue/Frame.h"
 #include "engine/video/CVideoCtx.h"
+#include "InterleavedRepetitions.h"
 #include "RatioReporter.h"
 #include "fixtures/MjpegFrame.h"
 #include "platform/ddraw/MemoryVideoView.h"
@@ -157,9 +158,7 @@ void BM_LibavcodecAndSwscale(benchmark::State& state) {
 constexpr int kRepetitions = 9;
 constexpr double kSecondsPerRepetition = 0.5;
 
-void Steady(benchmark::internal::Benchmark* b) {
-  b->Unit(benchmark::kMillisecond)->MinTime(kSecondsPerRepetition)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
-}
+void Steady(benchmark::internal::Benchmark* b) { RepeatSide(b, kRepetitions, kSecondsPerRepetition); }
 
 BENCHMARK(BM_FramePath)->Apply(Steady)->Args({kFullHd.first, kFullHd.second});
 BENCHMARK(BM_LibavcodecAndSwscale)->Apply(Steady)->Args({kFullHd.first, kFullHd.second});
@@ -170,12 +169,7 @@ BENCHMARK(BM_LibavcodecAndSwscale)->Apply(Steady)->Args({kField.first, kField.se
 }  // namespace
 
 int main(int argc, char** argv) {
-  // the default goes first: a flag given on the command line comes later and wins
-  std::string interleave = "--benchmark_enable_random_interleaving=true";
-  std::vector<char*> flags{argv[0], interleave.data()};
-  flags.insert(flags.end(), argv + 1, argv + argc);
-  int count = static_cast<int>(flags.size());
-  benchmark::Initialize(&count, flags.data());
+  InitializeInterleaved(argc, argv);
   for (const Size& size : {kFullHd, kField}) MeasureOutput(size);
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);

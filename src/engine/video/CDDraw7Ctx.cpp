@@ -166,7 +166,7 @@ uint8_t* CDDraw7Ctx::DirectTarget(const platform::Surface& surface, uint8_t rati
       blt.source.right > surface.Width() || blt.source.bottom > surface.Height() ||
       surface.Format() != m_hWnd->Format() || outWidth > local.Width() || outHeight > local.Height())
     return nullptr;
-  const DirectGeometry geometry{local, outWidth, outHeight, client.Width(), client.Height(), m_hWnd->Format()};
+  const DirectGeometry geometry{local, outWidth, outHeight};
   if (!(geometry == m_direct) || m_nDirectTag == 0) {
     m_direct = geometry;
     m_nDirectTag = NextDirectTag();
@@ -177,7 +177,7 @@ uint8_t* CDDraw7Ctx::DirectTarget(const platform::Surface& surface, uint8_t rati
     return nullptr;
   }
   *pitch = m_pDirectBuffer->Pitch();
-  return m_pDirectBuffer->Row(local.top) + static_cast<size_t>(local.left) * platform::BytesPerPixel(geometry.format);
+  return m_pDirectBuffer->Row(local.top) + static_cast<size_t>(local.left) * platform::BytesPerPixel(m_hWnd->Format());
 }
 
 void CDDraw7Ctx::PresentDirect() {

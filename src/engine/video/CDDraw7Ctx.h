@@ -57,11 +57,11 @@ class CDDraw7Ctx {
   void Present(const platform::Surface* surface, const RECT& dest, const RECT& source, bool mirror);
 
   // The geometry of the last straight presentation, and the composition tag of the view's buffers that
-  // hold it with black around the picture (a buffer that holds it needs no black again).
+  // hold it with black around the picture (a buffer that holds it needs no black again). A buffer of
+  // another size or format loses its tag when it is resized.
   struct DirectGeometry {
     RECT dest{};
-    int outWidth = 0, outHeight = 0, clientWidth = 0, clientHeight = 0;
-    platform::PixelFormat format = platform::PixelFormat::RGB32;
+    int outWidth = 0, outHeight = 0;
     bool operator==(const DirectGeometry&) const = default;
   };
   DirectGeometry m_direct;
